@@ -1,0 +1,50 @@
+// The launch checks run in a fixed order: count, language code, message file.
+// Only the message file is looked at; nothing is opened or written here.
+
+#include "app/launch_settings.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "runtime/file_handle.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: veltrane-mail N|F|E|D OWN-ADDRESS MESSAGE-FILE OUTBOX-DIRECTORY";
+constexpr std::string_view kLanguageCodes[] = {"N", "F", "E", "D"};
+
+bool IsLanguageCode(const std::string& code) {
+  for (std::string_view known : kLanguageCodes) {
+    if (code == known) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TLaunchCheck Failure(std::string text) { return {std::nullopt, std::move(text)}; }
+
+}  // namespace
+
+TLaunchCheck CheckLaunch(const TCommandLine& commandLine) {
+  if (commandLine.ParamCount() != 4) {
+    return Failure(std::string(kUsage));
+  }
+  const std::string& language = commandLine.ParamStr(1);
+  if (!IsLanguageCode(language)) {
+    return Failure("language code must be N, F, E or D, not \"" + language + "\"");
+  }
+  const std::string& messageFile = commandLine.ParamStr(3);
+  if (!FileExists(messageFile)) {
+    return Failure("message file is not an existing file: \"" + messageFile + "\"");
+  }
+  return {TLaunchSettings{language, commandLine.ParamStr(2), messageFile, commandLine.ParamStr(4)},
+          {}};
+}
+
+void ReportLaunchFailure(const std::string& failure) {
+  // A usage line stands alone; every other failure carries the program's name.
+  const char* prefix = failure.starts_with("usage:") ? "" : "veltrane-mail: ";
+  std::fprintf(stderr, "%s%s\n", prefix, failure.c_str());
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Reads a message file into a record, in one pass. Never rejects content:
+// any byte sequence yields a record. Header texts keep what stands before
+// their first byte 0; the body drops each byte 0. Raises EInOutError when
+// the file cannot be opened or read.
+
+#include <string>
+
+#include "message/message_record.h"
+
+TMessageRecord ReadMessageFile(const std::string& path);

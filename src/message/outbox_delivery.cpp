@@ -1,0 +1,40 @@
+// Outbox delivery over the recipient list: checks every name, stages every
+// file, then places them all at once (see outbox_staging.h).
+
+#include "message/outbox_delivery.h"
+
+#include "message/message_writer.h"
+#include "message/outbox_name.h"
+#include "message/outbox_staging.h"
+
+void WriteOutboxFile(TFileHandle& file, std::string_view ownAddress, std::string_view recipient,
+                     std::string_view body, const TClock& clock) {
+  // The sender line is the file's first line; it goes out before the clock
+  // is read for the date line, so the date line can show a later second
+  // than the name.
+  const size_t senderLineLength = ownAddress.size() + 2;
+  const std::string senderOnly = FormatOutboxMessage(ownAddress, {}, {}, {});
+  file.WriteAll(std::string_view(senderOnly).substr(0, senderLineLength));
+  const std::string dateLine = DateTimeToStr(clock());
+  const std::string message = FormatOutboxMessage(ownAddress, dateLine, recipient, body);
+  file.WriteAll(std::string_view(message).substr(senderLineLength));
+}
+
+void Deliver(std::string_view ownAddress, const std::string& outboxDirectory,
+             const std::vector<std::string>& recipients, std::string_view body,
+             const TClock& clock) {
+  const size_t count = recipients.size();
+  if (count == 0) {
+    return;
+  }
+  TOutboxStaging staging(outboxDirectory);
+  for (size_t index = 0; index < count; ++index) {
+    CheckOutboxName(outboxDirectory, recipients[index], staging.NameMax());
+  }
+  for (size_t index = 0; index < count; ++index) {
+    TFileHandle& file = staging.Stage(recipients[index], clock());
+    WriteOutboxFile(file, ownAddress, recipients[index], body, clock);
+    staging.Written();
+  }
+  staging.Commit();
+}

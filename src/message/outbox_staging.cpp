@@ -1,0 +1,186 @@
+// Staging and placing outbox files. The disk works on many staged files at
+// once: each file's write-back starts as soon as it is written, and the waits
+// come in batches, after the last file of a batch is written. Waits mixed in
+// between the creates would make every create queue behind the journal, and
+// a batch bounds the number of open files.
+
+#include "message/outbox_staging.h"
+
+#include <limits.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "message/outbox_name.h"
+#include "runtime/in_out_error.h"
+#include "runtime/system_calls.h"
+
+namespace {
+
+// Enough files in flight to keep the disk busy; more only costs descriptors.
+constexpr size_t kMaxBatch = 256;
+// Staged names of earlier runs of this process id that crashed, or planted.
+constexpr unsigned kMaxStagedNameTries = 1000;
+// Outbox files of other runs at consecutive seconds for one recipient.
+constexpr unsigned kMaxStampTries = 1000;
+
+size_t BatchSize() {
+  // A quarter of the descriptor limit leaves the rest to the toolkit.
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kMaxBatch;
+  }
+  const size_t quarter = static_cast<size_t>(limit.rlim_cur / 4);
+  return quarter < 1 ? 1 : (quarter < kMaxBatch ? quarter : kMaxBatch);
+}
+
+}  // namespace
+
+std::string StagedFileName(std::string_view directory, long processId, unsigned serial) {
+  std::string name(directory);
+  name += "/.vt";
+  name += std::to_string(processId);
+  name += '.';
+  name += std::to_string(serial);
+  return name;
+}
+
+TOutboxStaging::TOutboxStaging(std::string directory)
+    : directory(std::move(directory)),
+      directoryHandle(OpenDirectory(this->directory)),
+      batchSize(BatchSize()) {}
+
+TOutboxStaging::~TOutboxStaging() {
+  // Unwinding: the first failure is the one to report, so the removal is
+  // unchecked; a file that stays behind keeps its hidden name.
+  for (TStagedFile& staged : files) {
+    if (staged.placed || staged.dropped) {
+      continue;
+    }
+    staged.file = TFileHandle();
+    SystemCalls().Unlink(staged.stagedPath.c_str());
+  }
+}
+
+long TOutboxStaging::NameMax() const {
+  const long nameMax = fpathconf(directoryHandle.Descriptor(), _PC_NAME_MAX);
+  return nameMax > 0 ? nameMax : NAME_MAX;
+}
+
+TFileHandle& TOutboxStaging::Stage(std::string_view recipient, const TDateTime& stamp) {
+  if (openCount >= batchSize) {
+    FlushBatch();
+  }
+  const std::string finalName = OutboxFileName(directory, recipient, SendStamp(stamp));
+  if (const auto earlier = byFinalName.find(finalName); earlier != byFinalName.end()) {
+    Drop(files[earlier->second]);
+  }
+  TStagedFile staged;
+  staged.recipient = recipient;
+  staged.stamp = stamp;
+  staged.file = CreateStagedFile(staged.stagedPath);
+  ++openCount;
+  byFinalName[finalName] = files.size();
+  files.push_back(std::move(staged));
+  return files.back().file;
+}
+
+void TOutboxStaging::Written() {
+  files.back().file.StartWriteBack();
+}
+
+void TOutboxStaging::Commit() {
+  FlushBatch();
+  PlaceAll();
+  // Once the directory is on the disk nothing can be lost any more, so its
+  // descriptor is closed without a check, by the handle.
+  try {
+    directoryHandle.Sync();
+  } catch (const EInOutError& error) {
+    throw EInOutError("flush", directory + AlreadyDelivered(), error.ErrorCode());
+  }
+}
+
+TFileHandle TOutboxStaging::CreateStagedFile(std::string& stagedPath) {
+  for (unsigned tries = 1;; ++tries) {
+    stagedPath = StagedFileName(directory, static_cast<long>(getpid()), nextSerial++);
+    try {
+      return CreateExclusive(stagedPath);
+    } catch (const EInOutError& error) {
+      if (error.ErrorCode() != EEXIST || tries == kMaxStagedNameTries) {
+        throw;
+      }
+    }
+  }
+}
+
+void TOutboxStaging::Drop(TStagedFile& staged) {
+  if (staged.file.IsOpen()) {
+    staged.file = TFileHandle();
+    --openCount;
+  }
+  staged.dropped = true;
+  RemoveFile(staged.stagedPath);
+}
+
+void TOutboxStaging::FlushBatch() {
+  for (; firstOpen < files.size(); ++firstOpen) {
+    TFileHandle& file = files[firstOpen].file;
+    if (file.IsOpen()) {
+      file.SyncData();
+      file.Close();
+    }
+  }
+  openCount = 0;
+}
+
+void TOutboxStaging::PlaceAll() {
+  for (TStagedFile& staged : files) {
+    if (staged.dropped) {
+      continue;
+    }
+    try {
+      Place(staged);
+    } catch (const EInOutError& error) {
+      if (AlreadyDelivered().empty()) {
+        throw;
+      }
+      const std::string finalName =
+          OutboxFileName(directory, staged.recipient, SendStamp(staged.stamp));
+      throw EInOutError("rename", staged.stagedPath + " to " + finalName + AlreadyDelivered(),
+                        error.ErrorCode());
+    }
+  }
+}
+
+void TOutboxStaging::Place(TStagedFile& staged) {
+  // A taken name belongs to another run (or was planted): it is never
+  // replaced, the file moves on to the next second's stamp instead.
+  for (unsigned tries = 1;; ++tries) {
+    const std::string finalName =
+        OutboxFileName(directory, staged.recipient, SendStamp(staged.stamp));
+    try {
+      RenameNoReplace(staged.stagedPath, finalName);
+      staged.placed = true;
+      return;
+    } catch (const EInOutError& error) {
+      if (error.ErrorCode() != EEXIST || tries == kMaxStampTries) {
+        throw;
+      }
+    }
+    staged.stamp = NextSecond(staged.stamp);
+  }
+}
+
+std::string TOutboxStaging::AlreadyDelivered() const {
+  std::string list;
+  for (const TStagedFile& staged : files) {
+    if (staged.placed) {
+      list += list.empty() ? " (already delivered to " : ", ";
+      list += staged.recipient;
+    }
+  }
+  return list.empty() ? list : list + ")";
+}

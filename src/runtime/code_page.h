@@ -1,0 +1,48 @@
+#pragma once
+// The locale's character set (LC_CTYPE, read with nl_langinfo(CODESET)) and the
+// lossless mapping between our byte strings and UTF-16 text for the toolkit.
+// UTF-8 serves also the C/POSIX locale; any other set is decoded byte by byte
+// through iconv. A byte that does not decode, or that the widgets would
+// reinterpret (a lone CR or LF, U+2028, U+2029, Qt's frame marks U+FDD0/U+FDD1,
+// U+FFFC), is held as the lone surrogate U+DC00 + byte and maps back to itself.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+enum class TLineBreaks {
+  None,      // single-line texts: every CR and LF is an escaped byte
+  Document,  // memo texts: CR LF <-> '\n' (Qt's block break, read back as U+2029)
+};
+
+class TCodePage {
+ public:
+  // The locale's set; call after setlocale().
+  static const TCodePage& Current();
+  explicit TCodePage(std::string_view codeset);
+
+  bool IsUtf8() const { return utf8; }
+  const std::string& Name() const { return name; }
+
+  std::u16string ToUtf16(std::string_view bytes, TLineBreaks breaks) const;
+  // The same into a caller's buffer of at least bytes.size() units, so that a
+  // toolkit string can be filled in place; returns the units written.
+  std::size_t ToUtf16(std::string_view bytes, TLineBreaks breaks, char16_t* out) const;
+  // A character that the set cannot hold becomes '?'. Every line break the
+  // widgets produce ('\n', '\r', CR LF, U+2028, U+2029) becomes CR LF.
+  std::string FromUtf16(std::u16string_view text) const;
+
+ private:
+  std::size_t DecodeUtf8(std::string_view bytes, TLineBreaks breaks, char16_t* out) const;
+  std::size_t DecodeTable(std::string_view bytes, TLineBreaks breaks, char16_t* out) const;
+  void EncodeCharacter(char32_t character, std::string& out) const;
+  void BuildTables();
+
+  std::string name;
+  bool utf8 = true;
+  bool asciiCompatible = true;         // bytes 0x0E-0x7F stand for themselves
+  std::array<char32_t, 256> decode{};  // 0 where the byte does not decode alone
+  std::unordered_map<char32_t, unsigned char> encode;
+};

@@ -1,0 +1,112 @@
+// Buffered reading of a text file over the checked file layer. The byte 26 is
+// looked for in every block as it arrives, so no read ever returns a byte at
+// or after it, and nothing more is read from the file once it has been seen.
+
+#include "runtime/text_file_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char kEndMark = 26;
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+// Beyond this the file's size is not taken on trust: the result grows as it is read.
+constexpr long long kMaxSizeHint = 1LL << 30;
+
+// The number of bytes before the first byte 26, or count when there is none.
+size_t BytesBeforeEndMark(const char* bytes, size_t count) {
+  const void* mark = std::memchr(bytes, kEndMark, count);
+  return mark == nullptr ? count : static_cast<size_t>(static_cast<const char*>(mark) - bytes);
+}
+
+}  // namespace
+
+TTextFileReader::TTextFileReader(const std::string& path) : file(OpenForReading(path)) {}
+
+bool TTextFileReader::Fill() {
+  if (position < buffer.size()) {
+    return true;
+  }
+  buffer.clear();
+  position = 0;
+  if (endSeen) {
+    return false;
+  }
+  buffer.resize(BufferSize);
+  const size_t count = file.ReadSome(buffer.data(), buffer.size());
+  bytesRead += static_cast<long long>(count);
+  const size_t kept = BytesBeforeEndMark(buffer.data(), count);
+  buffer.resize(kept);
+  endSeen = count == 0 || kept < count;
+  return !buffer.empty();
+}
+
+bool TTextFileReader::Eof() {
+  return !Fill();
+}
+
+std::string TTextFileReader::ReadLine() {
+  std::string line;
+  while (Fill()) {
+    const char* start = buffer.data() + position;
+    const size_t available = buffer.size() - position;
+    const void* end = std::memchr(start, kCarriageReturn, available);
+    if (end == nullptr) {
+      line.append(start, available);
+      position = buffer.size();
+      continue;
+    }
+    const size_t length = static_cast<size_t>(static_cast<const char*>(end) - start);
+    line.append(start, length);
+    position += length + 1;
+    // The LF of a CR LF pair may be the first byte of the next block.
+    if (Fill() && buffer[position] == kLineFeed) {
+      ++position;
+    }
+    return line;
+  }
+  return line;
+}
+
+std::string TTextFileReader::ReadToEnd() {
+  std::string text;
+  if (!endSeen) {
+    // The size is only a hint: the file may grow or shrink while it is read.
+    // One spare byte lets the read that meets the end do so without a regrowth.
+    const long long expected = std::clamp(file.Size() - bytesRead, 0LL, kMaxSizeHint);
+    text.reserve(buffer.size() - position + static_cast<size_t>(expected) + 1);
+  }
+  text.assign(buffer, position);
+  buffer.clear();
+  buffer.shrink_to_fit();
+  position = 0;
+  if (!endSeen) {
+    AppendRestOfFile(text);
+  }
+  return text;
+}
+
+void TTextFileReader::AppendRestOfFile(std::string& text) {
+  size_t filled = text.size();
+  text.resize(text.capacity());
+  while (true) {
+    if (filled == text.size()) {
+      text.resize(std::max(text.size() * 2, filled + BufferSize));
+    }
+    const size_t count = file.ReadSome(text.data() + filled, text.size() - filled);
+    bytesRead += static_cast<long long>(count);
+    const size_t kept = BytesBeforeEndMark(text.data() + filled, count);
+    filled += kept;
+    if (count == 0 || kept < count) {
+      break;
+    }
+  }
+  endSeen = true;
+  text.resize(filled);
+}
+
+void TTextFileReader::Close() {
+  file.Close();
+}

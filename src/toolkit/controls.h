@@ -1,0 +1,151 @@
+#pragma once
+// The controls a form holds. Texts cross this interface as the locale's bytes,
+// byte for byte; line breaks in a memo are CR LF. Positions and sizes are in
+// pixels relative to the form's client area.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class TForm;
+
+class TControl {
+ public:
+  virtual ~TControl();
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int value);
+  void SetTop(int value);
+  void SetWidth(int value);
+  void SetHeight(int value);
+  void SetBounds(int left, int top, int width, int height);
+
+  bool Enabled() const;
+  void SetEnabled(bool value);
+  QWidget* Widget() const { return widget; }
+
+ protected:
+  TControl(TForm& owner, QWidget* widget);
+
+  TForm& owner;
+  QWidget* widget;
+};
+
+// A control that can hold the keyboard focus.
+class TWinControl : public TControl {
+ public:
+  std::function<void()> OnEnter;
+
+  bool TabStop() const { return tabStop; }
+  void SetTabStop(bool value);
+  int TabOrder() const { return tabOrder; }
+  void SetTabOrder(int value);
+  void SetFocus();
+  bool Focused() const;
+  // Enabled and not hidden.
+  bool CanFocus() const;
+
+ protected:
+  TWinControl(TForm& owner, QWidget* widget);
+  // Called by the widget each time it takes the focus.
+  void Entered();
+
+ private:
+  bool tabStop = true;
+  int tabOrder = 0;
+};
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TForm& owner);
+  std::string Caption() const { return caption; }
+  // Sizes the label to its text, as AutoSize does.
+  void SetCaption(std::string_view text);
+  // The control this label names, for the accessibility tree and its access key.
+  void SetFocusControl(TWinControl* control);
+
+ private:
+  void NameFocusControl();
+
+  QLabel* label;
+  std::string caption;
+  TWinControl* focusControl = nullptr;
+};
+
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TForm& owner);
+  std::string Text() const;
+  void SetText(std::string_view text);
+  bool ReadOnly() const;
+  void SetReadOnly(bool value);
+
+ private:
+  QLineEdit* edit;
+};
+
+class TListBox : public TWinControl {
+ public:
+  explicit TListBox(TForm& owner);
+  void Clear();
+  void Add(std::string_view item);
+  int Count() const;
+  std::string Item(int index) const;
+  std::vector<std::string> Items() const;
+  // Row height in pixels.
+  void SetItemHeight(int value);
+
+ private:
+  QListWidget* list;
+  int itemHeight = 13;
+};
+
+class TMemo : public TWinControl {
+ public:
+  explicit TMemo(TForm& owner);
+  std::function<void()> OnChange;
+
+  std::string Text() const;
+  void SetText(std::string_view text);
+  // Cheap at any size; the handlers that run on every keystroke use it.
+  bool IsEmpty() const;
+  bool ReadOnly() const;
+  void SetReadOnly(bool value);
+  void SetWordWrap(bool value);
+  // Puts the text cursor at this character position (0 = start); a line
+  // break counts as one character.
+  void SetSelStart(int position);
+  int SelStart() const;
+
+ private:
+  QPlainTextEdit* memo;
+};
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TForm& owner);
+  std::function<void()> OnClick;
+
+  std::string Caption() const { return caption; }
+  // "&" marks the access key; "&&" is a literal ampersand.
+  void SetCaption(std::string_view text);
+  // The access letter in upper case, or 0.
+  char AccessKey() const;
+  void Click();
+
+ private:
+  QPushButton* button;
+  std::string caption;
+};

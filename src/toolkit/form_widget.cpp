@@ -1,0 +1,88 @@
+// TFormWidget: the form's top-level QWidget and its application-wide key filter.
+
+#include "toolkit/form_widget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "toolkit/form.h"
+#include "toolkit/key_map.h"
+
+TFormWidget::TFormWidget(TForm& form) : QWidget(nullptr), form(form) {
+  qApp->installEventFilter(this);
+}
+
+TFormWidget::~TFormWidget() {
+  qApp->removeEventFilter(this);
+}
+
+bool TFormWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Show:
+      CheckFrame();
+      break;
+    case QEvent::Resize:
+      CheckFrame();
+      form.HandleResize();
+      break;
+    case QEvent::WindowActivate:
+      CheckFrame();
+      form.HandleActivate();
+      break;
+    case QEvent::WindowDeactivate:
+      form.HandleDeactivate();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+// The window system reports the frame only once the window is mapped; the
+// outer size set before that is kept by shrinking the client area to fit.
+void TFormWidget::CheckFrame() {
+  const QSize frame = frameGeometry().size() - size();
+  if (frame == knownFrame) {
+    return;
+  }
+  const QSize outer = size() + knownFrame;
+  knownFrame = frame;
+  form.HandleFrameChange(outer.width(), outer.height());
+}
+
+void TFormWidget::closeEvent(QCloseEvent* event) {
+  form.HandleClose();
+  QWidget::closeEvent(event);
+}
+
+bool TFormWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+    return false;
+  }
+  if (!watched->isWidgetType()) {
+    return false;
+  }
+  auto* target = static_cast<QWidget*>(watched);
+  if (target->window() != this) {
+    return false;
+  }
+  return FilterKey(target, event);
+}
+
+bool TFormWidget::FilterKey(QWidget* target, QEvent* event) {
+  // A key the focused widget ignores travels up to its parents; the form
+  // looks at it once, on its first stop.
+  QWidget* firstReceiver = focusWidget() != nullptr ? focusWidget() : this;
+  if (target != firstReceiver) {
+    return false;
+  }
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  const int code = VirtualKey(key);
+  const bool pressed = event->type() == QEvent::KeyPress;
+  if (code == 0 || (!pressed && key.isAutoRepeat())) {
+    return false;
+  }
+  return form.HandleKey(code, ShiftStateOf(key), pressed);
+}

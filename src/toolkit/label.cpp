@@ -1,0 +1,31 @@
+// TLabel: plain text that sizes itself to fit and names the control it labels.
+
+#include <QLabel>
+
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/qt_text.h"
+
+TLabel::TLabel(TForm& owner)
+    : TControl(owner, new QLabel(owner.Widget())), label(static_cast<QLabel*>(widget)) {
+  label->setTextFormat(Qt::PlainText);
+}
+
+void TLabel::SetCaption(std::string_view text) {
+  caption = text;
+  label->setText(ToQString(text));
+  label->adjustSize();
+  NameFocusControl();
+}
+
+void TLabel::SetFocusControl(TWinControl* control) {
+  focusControl = control;
+  label->setBuddy(control != nullptr ? control->Widget() : nullptr);
+  NameFocusControl();
+}
+
+void TLabel::NameFocusControl() {
+  if (focusControl != nullptr) {
+    focusControl->Widget()->setAccessibleName(label->text());
+  }
+}

@@ -1,0 +1,217 @@
+// The message window's controls, start-up and handlers. Each control is set up
+// with its design bounds and followed by its events.
+
+#include "window/unit1.h"
+
+#include "message/message_reader.h"
+#include "message/outbox_delivery.h"
+#include "runtime/code_page.h"
+#include "toolkit/application.h"
+#include "window/language_table.h"
+#include "window/layout.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr std::string_view kDesignCaption = "Veltrane Mail";
+constexpr std::string_view kCaptionGap = "   ";
+constexpr std::string_view kReplySeparator = "\r\n--------\r\n";
+
+void Place(TControl* control, TBounds bounds) {
+  control->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+}  // namespace
+
+TForm1::TForm1(TCommandLine commandLine) : commandLine(std::move(commandLine)) {
+  const TDesign design = ScaledDesign(Scale());
+  SetCaption(kDesignCaption);
+  SetMaximizeBox(false);
+  SetKeyPreview(true);
+  SetWidth(design.window.width);
+  SetHeight(design.window.height);
+  SetMinimumSize(design.minimum.width, design.minimum.height);
+  CreateControls();
+  SetActiveControl(Memo);
+
+  OnCreate = [this] { FormCreate(); };
+  OnActivate = [this] { FormActivate(); };
+  OnKeyUp = [this](int& key, TShiftState shift) { FormKeyUp(key, shift); };
+  OnResize = [this] { FormResize(); };
+}
+
+void TForm1::CreateControls() {
+  const TDesign design = ScaledDesign(Scale());
+
+  Label1 = Add<TLabel>();
+  Place(Label1, design.label1);
+  Label1->SetCaption("Label1");
+
+  Label2 = Add<TLabel>();
+  Place(Label2, design.label2);
+  Label2->SetCaption("Label2");
+
+  from = Add<TEdit>();
+  Place(from, design.from);
+  from->SetReadOnly(true);
+  from->SetTabStop(false);
+  from->SetTabOrder(1);
+  from->OnEnter = [this] { fromEnter(); };
+
+  dest = Add<TListBox>();
+  Place(dest, design.dest);
+  dest->SetItemHeight(design.rowHeight);
+  dest->SetTabStop(false);
+  dest->SetTabOrder(0);
+  dest->OnEnter = [this] { destEnter(); };
+
+  Memo = Add<TMemo>();
+  Place(Memo, design.memo);
+  Memo->SetWordWrap(true);
+  Memo->SetTabOrder(2);
+  Memo->OnEnter = [this] { MemoEnter(); };
+  Memo->OnChange = [this] { MemoChange(); };
+
+  button = Add<TButton>();
+  Place(button, design.button);
+  button->SetCaption("button");
+  button->SetTabOrder(3);
+  button->OnClick = [this] { buttonClick(); };
+
+  Label1->SetFocusControl(from);
+  Label2->SetFocusControl(dest);
+}
+
+void TForm1::FormCreate() {
+  TLaunchCheck check = CheckLaunch(commandLine);
+  if (!check.settings) {
+    ReportLaunchFailure(check.failure);
+    Application->Terminate(TExitStatus::LaunchFailure);
+    return;
+  }
+  settings = std::move(*check.settings);
+  placementPending = true;
+  extraHeight = ScaledDesign(Scale()).extraHeight;
+  SetHeight(Height() + extraHeight);
+  ShowMessageFile();
+  InitialMode();
+}
+
+void TForm1::ShowMessageFile() {
+  const TMessageRecord message = ReadMessageFile(settings.messageFile);
+  from->SetText(message.sender);
+  SetCaption(std::string(kDesignCaption) + std::string(kCaptionGap) + message.dateLine);
+  for (const std::string& recipient : message.recipients) {
+    dest->Add(recipient);
+  }
+  Memo->SetText(message.body);
+}
+
+void TForm1::InitialMode() {
+  const TLanguageTexts& texts = LanguageTexts(settings.languageCode);
+  Label1->SetCaption(LanguageText(texts.label1));
+  Label2->SetCaption(LanguageText(texts.label2));
+  if (ComposeMode()) {
+    button->SetCaption(LanguageText(texts.sendCaption));
+    button->SetEnabled(!Memo->IsEmpty());
+    return;
+  }
+  button->SetCaption(LanguageText(texts.replyCaption));
+  Memo->SetReadOnly(true);
+  button->SetEnabled(from->Text().find('@') != std::string::npos);
+}
+
+bool TForm1::ComposeMode() const { return from->Text() == settings.ownAddress; }
+
+std::string TForm1::LanguageText(std::u16string_view text) const {
+  return TCodePage::Current().FromUtf16(text);
+}
+
+void TForm1::FormActivate() {
+  if (!placementPending) {
+    return;
+  }
+  random.Randomize();
+  SetTop(Top() + PlacementShift(random.Random(100)));
+  SetLeft(Left() + PlacementShift(random.Random(100)));
+  placementPending = false;
+}
+
+void TForm1::FormKeyUp(int& key, TShiftState) {
+  if (key == VK_ESCAPE) {
+    Application->Terminate();
+  }
+}
+
+void TForm1::FormResize() {
+  const TSize outer = ClampToMinimum({Width(), Height()}, Scale());
+  if (Width() < outer.width) {
+    SetWidth(outer.width);
+  }
+  if (Height() < outer.height) {
+    SetHeight(outer.height);
+  }
+  const TControlLayout layout = LayOutControls({Width(), Height()}, extraHeight, Scale());
+  button->SetTop(layout.buttonTop);
+  from->SetLeft(layout.fromLeft);
+  dest->SetLeft(layout.destLeft);
+  button->SetLeft(layout.buttonLeft);
+  Memo->SetWidth(layout.memoWidth);
+  Memo->SetHeight(layout.memoHeight);
+  Label1->SetLeft(layout.labelLeft);
+  Label2->SetLeft(Label1->Left());
+}
+
+void TForm1::fromEnter() { LeaveControlWithNothingToOffer(); }
+
+void TForm1::destEnter() { LeaveControlWithNothingToOffer(); }
+
+void TForm1::LeaveControlWithNothingToOffer() {
+  if (!Memo->ReadOnly()) {
+    Memo->SetFocus();
+    return;
+  }
+  if (button->Enabled()) {
+    button->SetFocus();
+  }
+}
+
+void TForm1::MemoEnter() {
+  if (Memo->ReadOnly() && button->Enabled()) {
+    button->SetFocus();
+  }
+}
+
+void TForm1::MemoChange() {
+  if (ComposeMode()) {
+    button->SetEnabled(!Memo->IsEmpty());
+  }
+}
+
+void TForm1::buttonClick() {
+  if (ComposeMode()) {
+    Send();
+    return;
+  }
+  Reply();
+}
+
+void TForm1::Reply() {
+  const TLanguageTexts& texts = LanguageTexts(settings.languageCode);
+  dest->Clear();
+  dest->Add(from->Text());
+  from->SetText(settings.ownAddress);
+  Memo->SetText(std::string(kReplySeparator) + Memo->Text());
+  button->SetCaption(LanguageText(texts.sendCaption));
+  button->SetEnabled(!Memo->IsEmpty());
+  Memo->SetReadOnly(false);
+  Memo->SetFocus();
+  // The answer is typed above the separator.
+  Memo->SetSelStart(0);
+}
+
+void TForm1::Send() {
+  Deliver(settings.ownAddress, settings.outboxDirectory, dest->Items(), Memo->Text());
+  Application->Terminate();
+}

@@ -1,0 +1,302 @@
+// Every file operation of a three-recipient delivery fails in turn, once as a
+// single failure and once from then on. Whatever fails, the host never finds
+// a half-written file, the error says which file and why, nothing outside the
+// outbox is touched, and pressing Send again delivers to each recipient once.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "message/message_writer.h"
+#include "message/outbox_delivery.h"
+#include "outbox_fixture.h"
+#include "runtime/in_out_error.h"
+#include "runtime/system_calls.h"
+
+namespace {
+
+enum class TFaultMode { Once, FromThenOn };
+
+// Counts every call and fails the chosen one (or every one from it on) with
+// EIO. A failing close still releases the descriptor, as Linux does.
+class TFaultingCalls : public TSystemCalls {
+ public:
+  TFaultingCalls(int failAt, TFaultMode mode) : failAt(failAt), mode(mode) {}
+
+  int Calls() const { return calls; }
+  const std::vector<std::string>& RefusedRemovals() const { return refusedRemovals; }
+  const std::string& FirstFailed() const { return firstFailed; }
+
+  int Open(const char* path, int flags, mode_t fileMode) override {
+    return Fails(__func__) ? Refuse() : TSystemCalls::Open(path, flags, fileMode);
+  }
+  ssize_t Read(int fd, void* buffer, size_t size) override {
+    return Fails(__func__) ? Refuse() : TSystemCalls::Read(fd, buffer, size);
+  }
+  ssize_t Write(int fd, const void* buffer, size_t size) override {
+    return Fails(__func__) ? Refuse() : TSystemCalls::Write(fd, buffer, size);
+  }
+  int Close(int fd) override {
+    const bool fails = Fails(__func__);
+    const int result = TSystemCalls::Close(fd);
+    return fails ? Refuse() : result;
+  }
+  int FStat(int fd, struct stat* info) override {
+    return Fails(__func__) ? Refuse() : TSystemCalls::FStat(fd, info);
+  }
+  int Stat(const char* path, struct stat* info) override {
+    return Fails(__func__) ? Refuse() : TSystemCalls::Stat(path, info);
+  }
+  int FDataSync(int fd) override {
+    return Fails(__func__) ? Refuse() : TSystemCalls::FDataSync(fd);
+  }
+  int FSync(int fd) override { return Fails(__func__) ? Refuse() : TSystemCalls::FSync(fd); }
+  int StartWriteBack(int fd) override {
+    return Fails(__func__) ? Refuse() : TSystemCalls::StartWriteBack(fd);
+  }
+  int RenameNoReplace(const char* from, const char* to) override {
+    return Fails(__func__) ? Refuse() : TSystemCalls::RenameNoReplace(from, to);
+  }
+  int Unlink(const char* path) override {
+    if (Fails(__func__)) {
+      refusedRemovals.push_back(std::filesystem::path(path).filename().string());
+      return Refuse();
+    }
+    return TSystemCalls::Unlink(path);
+  }
+
+ private:
+  bool Fails(const char* call) {
+    ++calls;
+    const bool fails =
+        calls == failAt || (mode == TFaultMode::FromThenOn && failAt > 0 && calls > failAt);
+    if (fails && firstFailed.empty()) {
+      firstFailed = call;
+    }
+    return fails;
+  }
+  static int Refuse() {
+    errno = EIO;
+    return -1;
+  }
+
+  int failAt;
+  TFaultMode mode;
+  int calls = 0;
+  std::string firstFailed;
+  std::vector<std::string> refusedRemovals;
+};
+
+const std::vector<std::string> kRecipients = {"anna@example.org", "bert@example.org",
+                                              "carl@example.org"};
+
+class TFaultInjectionTest : public TOutboxFixture {
+ protected:
+  std::string FileOf(const std::string& recipient) const {
+    return InOutbox(recipient + "_" + std::string(kSendStamp) + ".vtmsg");
+  }
+  std::string Complete(const std::string& recipient) const {
+    return FormatOutboxMessage(kOwnAddress, DateTimeToStr(kSendTime), recipient, body);
+  }
+  void DeliverTo(const std::vector<std::string>& recipients) const {
+    Deliver(kOwnAddress, Outbox(), recipients, body, FixedClock(kSendTime));
+  }
+
+  // After a failed delivery: which recipients have a file, each complete,
+  // and the error names exactly those.
+  std::vector<std::string> ExpectDeliveredAsTheErrorSays(const std::string& error) const {
+    std::vector<std::string> delivered;
+    for (const std::string& recipient : kRecipients) {
+      if (std::filesystem::exists(FileOf(recipient))) {
+        EXPECT_EQ(ReadBytes(FileOf(recipient)), Complete(recipient)) << recipient;
+        delivered.push_back(recipient);
+      }
+    }
+    if (delivered.empty()) {
+      EXPECT_EQ(error.find("already delivered"), std::string::npos) << error;
+    } else {
+      EXPECT_NE(error.find("(already delivered to " + Join(delivered, ", ") + ")"),
+                std::string::npos)
+          << error;
+    }
+    return delivered;
+  }
+
+  void ExpectEachRecipientOnce() const {
+    std::vector<std::string> expected;
+    for (const std::string& recipient : kRecipients) {
+      EXPECT_EQ(ReadBytes(FileOf(recipient)), Complete(recipient)) << recipient;
+      expected.push_back(std::filesystem::path(FileOf(recipient)).filename().string());
+    }
+    EXPECT_EQ(MessageNames(), expected);
+  }
+
+  std::string body = std::string(3000, 'x') + "\r\nend";
+};
+
+int CallsOfAGoodDelivery(const std::function<void()>& deliver) {
+  TFaultingCalls counting(0, TFaultMode::Once);
+  const TScopedSystemCalls installed(counting);
+  deliver();
+  return counting.Calls();
+}
+
+TEST_F(TFaultInjectionTest, AFailingOperationNeverLeavesAHalfDeliveryBehind) {
+  const int calls = CallsOfAGoodDelivery([this] { DeliverTo(kRecipients); });
+  std::filesystem::remove_all(outbox);
+  std::filesystem::create_directory(outbox);
+  ASSERT_GT(calls, 20);
+
+  for (TFaultMode mode : {TFaultMode::Once, TFaultMode::FromThenOn}) {
+    for (int failAt = 1; failAt <= calls; ++failAt) {
+      SCOPED_TRACE(std::string(mode == TFaultMode::Once ? "once" : "from then on") +
+                   ", operation " + std::to_string(failAt));
+      TFaultingCalls faulting(failAt, mode);
+      std::string error;
+      try {
+        const TScopedSystemCalls installed(faulting);
+        DeliverTo(kRecipients);
+      } catch (const EInOutError& failure) {
+        error = failure.what();
+      }
+      if (error.empty()) {
+        // Only an unchecked close can fail unseen, after all is on the disk.
+        EXPECT_EQ(faulting.FirstFailed(), "Close");
+        ExpectEachRecipientOnce();
+        EXPECT_TRUE(HiddenNames().empty());
+        std::filesystem::remove_all(outbox);
+        std::filesystem::create_directory(outbox);
+        continue;
+      }
+      EXPECT_EQ(error.rfind("Cannot ", 0), 0u) << error;
+      EXPECT_NE(error.find(Outbox()), std::string::npos) << error;
+      const std::string reason = std::string(": ") + std::strerror(EIO) + ".";
+      EXPECT_EQ(error.substr(error.size() - reason.size()), reason) << error;
+
+      const std::vector<std::string> delivered = ExpectDeliveredAsTheErrorSays(error);
+      // Only a removal the system refused may leave a staged file behind.
+      EXPECT_EQ(HiddenNames(), faulting.RefusedRemovals());
+      ExpectNothingOutsideTouched();
+
+      std::vector<std::string> rest;
+      for (const std::string& recipient : kRecipients) {
+        if (std::find(delivered.begin(), delivered.end(), recipient) == delivered.end()) {
+          rest.push_back(recipient);
+        }
+      }
+      DeliverTo(rest);
+      ExpectEachRecipientOnce();
+      ExpectNothingOutsideTouched();
+
+      std::filesystem::remove_all(outbox);
+      std::filesystem::create_directory(outbox);
+    }
+  }
+}
+
+// Interrupts every call once and lets each write take at most a few bytes.
+class TInterruptingCalls : public TSystemCalls {
+ public:
+  int Open(const char* path, int flags, mode_t fileMode) override {
+    return Interrupt() ? -1 : TSystemCalls::Open(path, flags, fileMode);
+  }
+  ssize_t Write(int fd, const void* buffer, size_t size) override {
+    return Interrupt() ? -1 : TSystemCalls::Write(fd, buffer, size < 7 ? size : 7);
+  }
+  int FDataSync(int fd) override { return Interrupt() ? -1 : TSystemCalls::FDataSync(fd); }
+  int FSync(int fd) override { return Interrupt() ? -1 : TSystemCalls::FSync(fd); }
+  int StartWriteBack(int fd) override {
+    return Interrupt() ? -1 : TSystemCalls::StartWriteBack(fd);
+  }
+  int RenameNoReplace(const char* from, const char* to) override {
+    return Interrupt() ? -1 : TSystemCalls::RenameNoReplace(from, to);
+  }
+
+ private:
+  bool Interrupt() {
+    interrupted = !interrupted;
+    if (interrupted) {
+      errno = EINTR;
+    }
+    return interrupted;
+  }
+  bool interrupted = false;
+};
+
+TEST_F(TFaultInjectionTest, InterruptedCallsAndShortWritesStillDeliverWholeFiles) {
+  TInterruptingCalls interrupting;
+  {
+    const TScopedSystemCalls installed(interrupting);
+    DeliverTo(kRecipients);
+  }
+  ExpectEachRecipientOnce();
+  EXPECT_TRUE(HiddenNames().empty());
+}
+
+// Watches the order in which files reach the disk.
+class TOrderWatchingCalls : public TSystemCalls {
+ public:
+  int Open(const char* path, int flags, mode_t fileMode) override {
+    const int fd = TSystemCalls::Open(path, flags, fileMode);
+    if (fd >= 0) {
+      paths[fd] = path;
+    }
+    return fd;
+  }
+  ssize_t Write(int fd, const void* buffer, size_t size) override {
+    EXPECT_FALSE(synced.contains(paths[fd])) << "written after its flush: " << paths[fd];
+    return TSystemCalls::Write(fd, buffer, size);
+  }
+  int StartWriteBack(int fd) override {
+    events.push_back("start " + paths[fd]);
+    return TSystemCalls::StartWriteBack(fd);
+  }
+  int FDataSync(int fd) override {
+    events.push_back("wait " + paths[fd]);
+    synced.insert(paths[fd]);
+    return TSystemCalls::FDataSync(fd);
+  }
+  int FSync(int fd) override {
+    events.push_back("flush " + paths[fd]);
+    return TSystemCalls::FSync(fd);
+  }
+  int RenameNoReplace(const char* from, const char* to) override {
+    EXPECT_TRUE(synced.contains(from)) << "renamed before its flush: " << from;
+    events.push_back("rename " + std::string(from));
+    return TSystemCalls::RenameNoReplace(from, to);
+  }
+
+  std::vector<std::string> events;
+
+ private:
+  std::map<int, std::string> paths;
+  std::set<std::string> synced;
+};
+
+TEST_F(TFaultInjectionTest, EveryFileIsOnTheDiskBeforeAnyAppearsAndTheOutboxAfterAll) {
+  TOrderWatchingCalls watching;
+  {
+    const TScopedSystemCalls installed(watching);
+    DeliverTo(kRecipients);
+  }
+  ExpectEachRecipientOnce();
+  const std::vector<std::string>& events = watching.events;
+  auto kind = [](const std::string& event) { return event.substr(0, event.find(' ')); };
+  std::vector<std::string> kinds;
+  std::transform(events.begin(), events.end(), std::back_inserter(kinds), kind);
+  // The disk works on all three files before the first wait, and the outbox
+  // itself is flushed once, after the last rename.
+  EXPECT_EQ(kinds, (std::vector<std::string>{"start", "start", "start", "wait", "wait", "wait",
+                                             "rename", "rename", "rename", "flush"}));
+  EXPECT_EQ(events.back(), "flush " + Outbox());
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The checked file layer under delivery and start-up: which paths count as an
+// existing file, that exclusive creation and renaming never go through or
+// over what is already there, and the error text.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "outbox_fixture.h"
+#include "runtime/file_handle.h"
+#include "runtime/in_out_error.h"
+
+namespace {
+
+using TFileLayerTest = TOutboxFixture;
+
+struct TExistsCase {
+  std::string_view path;  // below the outbox
+  bool exists;
+};
+
+constexpr TExistsCase kExistsCases[] = {
+    {.path = "file", .exists = true},       {.path = "link-to-file", .exists = true},
+    {.path = "directory", .exists = false}, {.path = "link-to-directory", .exists = false},
+    {.path = "fifo", .exists = false},      {.path = "dangling-link", .exists = false},
+    {.path = "missing", .exists = false},   {.path = "file/below-a-file", .exists = false},
+};
+
+TEST_F(TFileLayerTest, OnlyARegularFileExistsLinksFollowed) {
+  WriteBytes(InOutbox("file"), "x");
+  std::filesystem::create_symlink("file", InOutbox("link-to-file"));
+  std::filesystem::create_directory(InOutbox("directory"));
+  std::filesystem::create_symlink("directory", InOutbox("link-to-directory"));
+  ASSERT_EQ(mkfifo(InOutbox("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("missing", InOutbox("dangling-link"));
+  for (const TExistsCase& testCase : kExistsCases) {
+    SCOPED_TRACE(testCase.path);
+    EXPECT_EQ(FileExists(InOutbox(testCase.path)), testCase.exists);
+  }
+  EXPECT_FALSE(FileExists("/dev/null"));
+}
+
+TEST_F(TFileLayerTest, ExclusiveCreationRefusesAnyExistingNameAndNeverFollowsALink) {
+  WriteBytes(InOutbox("file"), "kept");
+  std::filesystem::create_symlink("../neighbour", InOutbox("link"));
+  std::filesystem::create_symlink("../new-outside", InOutbox("dangling-link"));
+  for (std::string_view name : {"file", "link", "dangling-link"}) {
+    SCOPED_TRACE(name);
+    try {
+      CreateExclusive(InOutbox(name));
+      ADD_FAILURE() << "created";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), EEXIST);
+    }
+  }
+  EXPECT_EQ(ReadBytes(InOutbox("file")), "kept");
+  ExpectNothingOutsideTouched();
+}
+
+TEST_F(TFileLayerTest, RenamingNeverReplacesAndTheErrorNamesBothFiles) {
+  WriteBytes(InOutbox("from"), "new");
+  WriteBytes(InOutbox("to"), "old");
+  try {
+    RenameNoReplace(InOutbox("from"), InOutbox("to"));
+    ADD_FAILURE() << "renamed";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot rename " + InOutbox("from") + " to " +
+                                             InOutbox("to") + ": " + std::strerror(EEXIST) + ".");
+  }
+  EXPECT_EQ(ReadBytes(InOutbox("to")), "old");
+  RenameNoReplace(InOutbox("from"), InOutbox("free"));
+  EXPECT_EQ(ReadBytes(InOutbox("free")), "new");
+  EXPECT_FALSE(std::filesystem::exists(InOutbox("from")));
+}
+
+TEST_F(TFileLayerTest, AWrittenFileReadsBackWholeWithItsSize) {
+  using namespace std::string_literals;
+  const std::string bytes = std::string(70000, 'a') + "\r\n\x1a\0end"s;
+  {
+    TFileHandle file = CreateOrReplace(InOutbox("file"));
+    file.WriteAll(bytes);
+    file.Close();
+  }
+  TFileHandle file = OpenForReading(InOutbox("file"));
+  EXPECT_EQ(file.Size(), static_cast<long long>(bytes.size()));
+  std::string read;
+  char buffer[4096];
+  for (size_t count; (count = file.ReadSome(buffer, sizeof buffer)) > 0;) {
+    read.append(buffer, count);
+  }
+  file.Close();
+  EXPECT_EQ(read, bytes);
+}
+
+TEST_F(TFileLayerTest, AFailedOpenNamesTheFileAndTheReason) {
+  try {
+    OpenForReading(InOutbox("missing"));
+    ADD_FAILURE() << "opened";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot open " + InOutbox("missing") + ": No such file or directory.");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Faults the system itself produces, outside the system-call seam: outboxes
+// that are not there or are no directory, names the file system refuses, a
+// full file system partway through, and names already taken by links, files
+// of other runs or planted staging files.
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "message/message_reader.h"
+#include "message/outbox_delivery.h"
+#include "message/outbox_staging.h"
+#include "outbox_fixture.h"
+#include "runtime/in_out_error.h"
+
+namespace {
+
+using TRealFaultTest = TOutboxFixture;
+
+std::string ExpectedError(std::string_view action, const std::string& path, int errorCode) {
+  return "Cannot " + std::string(action) + " " + path + ": " + std::strerror(errorCode) + ".";
+}
+
+struct TRefusalCase {
+  std::string name;
+  std::string outbox;  // below the fixture's parent
+  std::string recipient;
+  std::string action;
+  std::string pathInError;  // below the fixture's parent
+  int errorCode;
+};
+
+const TRefusalCase kRefusalCases[] = {
+    {.name = "missing outbox",
+     .outbox = "missing",
+     .recipient = "bert@example.org",
+     .action = "open",
+     .pathInError = "missing",
+     .errorCode = ENOENT},
+    {.name = "outbox is a regular file",
+     .outbox = "neighbour",
+     .recipient = "bert@example.org",
+     .action = "open",
+     .pathInError = "neighbour",
+     .errorCode = ENOTDIR},
+    {.name = "name longer than the file system takes",
+     .outbox = "outbox",
+     .recipient = std::string(240, 'x'),
+     .action = "create",
+     .pathInError = "outbox/" + std::string(240, 'x') + "_yyyymmddhhnnss.vtmsg",
+     .errorCode = ENAMETOOLONG},
+    {.name = "byte 0 in the recipient",
+     .outbox = "outbox",
+     .recipient = std::string("a\0b", 3),
+     .action = "create",
+     .pathInError = "outbox/a?b_yyyymmddhhnnss.vtmsg",
+     .errorCode = EINVAL},
+};
+
+TEST_F(TRealFaultTest, ARefusedOutboxOrNameFailsBeforeAnythingIsWritten) {
+  for (const TRefusalCase& testCase : kRefusalCases) {
+    SCOPED_TRACE(testCase.name);
+    TScriptedClock clock({kSendTime});
+    const std::string outboxPath = (parent / testCase.outbox).string();
+    try {
+      Deliver(kOwnAddress, outboxPath, {"anna@example.org", testCase.recipient}, "body",
+              std::ref(clock));
+      ADD_FAILURE() << "delivered";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.what(),
+                ExpectedError(testCase.action, (parent / testCase.pathInError).string(),
+                              testCase.errorCode));
+    }
+    EXPECT_EQ(clock.Readings(), 0u);
+    EXPECT_TRUE(OutboxNames().empty());
+    ExpectNothingOutsideTouched();
+  }
+}
+
+struct TTakenNameCase {
+  std::string name;
+  std::vector<std::string> planted;  // names in the outbox; "staged" is this process's first
+  std::string linkTarget = {};       // empty: a regular file
+  std::string annaFile;
+};
+
+const TTakenNameCase kTakenNameCases[] = {
+    {.name = "outbox file of another run",
+     .planted = {"anna@example.org_19990619140533.vtmsg"},
+     .annaFile = "anna@example.org_19990619140534.vtmsg"},
+    {.name = "two seconds taken",
+     .planted = {"anna@example.org_19990619140533.vtmsg", "anna@example.org_19990619140534.vtmsg"},
+     .annaFile = "anna@example.org_19990619140535.vtmsg"},
+    {.name = "link to a file outside at the final name",
+     .planted = {"anna@example.org_19990619140533.vtmsg"},
+     .linkTarget = "../neighbour",
+     .annaFile = "anna@example.org_19990619140534.vtmsg"},
+    {.name = "dangling link at the final name",
+     .planted = {"anna@example.org_19990619140533.vtmsg"},
+     .linkTarget = "../planted-target",
+     .annaFile = "anna@example.org_19990619140534.vtmsg"},
+    {.name = "file at a staged name",
+     .planted = {"staged"},
+     .annaFile = "anna@example.org_19990619140533.vtmsg"},
+    {.name = "link to a file outside at a staged name",
+     .planted = {"staged"},
+     .linkTarget = "../neighbour",
+     .annaFile = "anna@example.org_19990619140533.vtmsg"},
+};
+
+TEST_F(TRealFaultTest, ATakenNameIsNeverReplacedNorWrittenThrough) {
+  constexpr std::string_view kPlantedBytes = "planted\r\n";
+  for (const TTakenNameCase& testCase : kTakenNameCases) {
+    SCOPED_TRACE(testCase.name);
+    std::filesystem::remove_all(outbox);
+    std::filesystem::create_directory(outbox);
+    std::vector<std::string> planted;
+    for (const std::string& name : testCase.planted) {
+      const std::string path =
+          name == "staged" ? StagedFileName(Outbox(), getpid(), 0) : InOutbox(name);
+      if (testCase.linkTarget.empty()) {
+        WriteBytes(path, kPlantedBytes);
+      } else {
+        std::filesystem::create_symlink(testCase.linkTarget, path);
+      }
+      planted.push_back(std::filesystem::path(path).filename().string());
+    }
+
+    Deliver(kOwnAddress, Outbox(), {"anna@example.org", "bert@example.org"}, "body",
+            FixedClock(kSendTime));
+
+    std::vector<std::string> expected = planted;
+    expected.push_back(testCase.annaFile);
+    expected.push_back("bert@example.org_19990619140533.vtmsg");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(OutboxNames(), expected);
+    for (const std::string& name : planted) {
+      if (testCase.linkTarget.empty()) {
+        EXPECT_EQ(ReadBytes(InOutbox(name)), kPlantedBytes);
+      } else {
+        EXPECT_EQ(std::filesystem::read_symlink(InOutbox(name)), testCase.linkTarget);
+      }
+    }
+    EXPECT_EQ(ReadMessageFile(InOutbox(testCase.annaFile)).recipients,
+              std::vector<std::string>{"anna@example.org"});
+    ExpectNothingOutsideTouched();
+  }
+}
+
+// Runs a delivery in a child process and hands back its error text.
+std::string ErrorInChild(const std::function<void()>& prepare,
+                         const std::function<void()>& deliver) {
+  int channel[2];
+  if (pipe(channel) != 0) {
+    return "no pipe";
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    prepare();
+    std::string error = "delivered";
+    try {
+      deliver();
+    } catch (const EInOutError& failure) {
+      error = failure.what();
+    }
+    const ssize_t written = write(channel[1], error.data(), error.size());
+    _exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
+  }
+  close(channel[1]);
+  std::string error;
+  char buffer[512];
+  for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;) {
+    error.append(buffer, static_cast<size_t>(count));
+  }
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return error;
+}
+
+void ExpectEndsWithReason(const std::string& error, int errorCode) {
+  const std::string reason = std::string(": ") + std::strerror(errorCode) + ".";
+  ASSERT_GE(error.size(), reason.size()) << error;
+  EXPECT_EQ(error.substr(error.size() - reason.size()), reason) << error;
+}
+
+TEST_F(TRealFaultTest, AFileSizeLimitReachedAtTheThirdFileLeavesNoFileAtAll) {
+  const std::vector<std::string> recipients = {"a@example.org", "b@example.org",
+                                               std::string(100, 'c') + "@example.org"};
+  const std::string body(4000, 'x');
+  const std::string error = ErrorInChild(
+      [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{.rlim_cur = 4100, .rlim_max = 4100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      },
+      [&] { Deliver(kOwnAddress, Outbox(), recipients, body, FixedClock(kSendTime)); });
+
+  EXPECT_NE(error.find(Outbox() + "/"), std::string::npos) << error;
+  ExpectEndsWithReason(error, EFBIG);
+  EXPECT_TRUE(OutboxNames().empty());
+  ExpectNothingOutsideTouched();
+}
+
+TEST_F(TRealFaultTest, AFullFileSystemPartwayLeavesNoFileAtAll) {
+  if (mount("tmpfs", Outbox().c_str(), "tmpfs", 0, "size=48k") != 0) {
+    GTEST_SKIP() << "no small file system to fill: " << std::strerror(errno);
+  }
+  const std::string body(20000, 'x');
+  std::string error;
+  try {
+    Deliver(kOwnAddress, Outbox(), {"anna", "bert", "carl"}, body, FixedClock(kSendTime));
+  } catch (const EInOutError& failure) {
+    error = failure.what();
+  }
+  const std::vector<std::string> left = OutboxNames();
+  Deliver(kOwnAddress, Outbox(), {"anna", "bert"}, body, FixedClock(kSendTime));
+  const std::vector<std::string> afterRetry = MessageNames();
+  umount(Outbox().c_str());
+
+  EXPECT_NE(error.find(Outbox() + "/"), std::string::npos) << error;
+  ExpectEndsWithReason(error, ENOSPC);
+  EXPECT_TRUE(left.empty());
+  EXPECT_EQ(afterRetry,
+            (std::vector<std::string>{"anna_19990619140533.vtmsg", "bert_19990619140533.vtmsg"}));
+  ExpectNothingOutsideTouched();
+}
+
+}  // namespace

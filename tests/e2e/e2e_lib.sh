@@ -1,0 +1,85 @@
+# Shared steps of the end-to-end tests: start the built program in the current
+# X session, drive it with xdotool as a person would, and check what it leaves
+# in the outbox. Sourced by each test; VELTRANE_MAIL names the binary.
+set -euo pipefail
+
+export LC_ALL=C.UTF-8
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+programPid=
+
+Fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# StartProgram LANGUAGE OWN MESSAGE OUTBOX: runs it and waits for its window.
+StartProgram() {
+  "$VELTRANE_MAIL" "$@" 2>"$scratch/stderr" &
+  programPid=$!
+  local window
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail' |
+    head -n 1) || Fail "no window appeared: $(cat "$scratch/stderr")"
+  # The first activation and focus come without a click; give them a moment.
+  sleep 0.5
+  echo "$window"
+}
+
+# WaitForEnd: the program's exit status, or a failure if it is still running.
+WaitForEnd() {
+  local status=0
+  for _ in $(seq 100); do
+    kill -0 "$programPid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$programPid" 2>/dev/null && Fail "the program did not end"
+  wait "$programPid" || status=$?
+  echo "$status"
+}
+
+StillRunning() {
+  sleep 0.5
+  kill -0 "$programPid" 2>/dev/null
+}
+
+Keys() {
+  xdotool key --delay 60 "$@"
+  sleep 0.3
+}
+
+Type() {
+  xdotool type --delay 40 "$1"
+  sleep 0.3
+}
+
+# WriteMessage FILE SENDER RECIPIENT... -- BODY (printf escapes in every part).
+WriteMessage() {
+  local file=$1 sender=$2
+  shift 2
+  printf "$sender\r\n19-6-1999 14:05:33\r\n" >"$file"
+  while [[ $1 != -- ]]; do
+    printf "$1\r\n" >>"$file"
+    shift
+  done
+  printf '\r\n' >>"$file"
+  printf "$2" >>"$file"
+}
+
+# ExpectOutboxFile OUTBOX OWN RECIPIENT EXPECTED-BODY-FILE: exactly one file,
+# named after the recipient and a send stamp, holding the message byte for byte.
+ExpectOutboxFile() {
+  local outbox=$1 own=$2 recipient=$3 body=$4
+  local files
+  files=$(ls -A "$outbox")
+  [[ $(echo "$files" | wc -l) -eq 1 ]] || Fail "expected one outbox file, found: $files"
+  [[ $files =~ ^${recipient}_[0-9]{14}\.vtmsg$ ]] || Fail "unexpected outbox file name $files"
+  local file="$outbox/$files" dateLine
+  dateLine=$(sed -n 2p "$file" | tr -d '\r')
+  [[ $dateLine =~ ^[0-9]{2}/[0-9]{2}/[0-9]{2}( [0-9]{2}:[0-9]{2}:[0-9]{2})?$ ]] ||
+    Fail "unexpected date line '$dateLine'"
+  {
+    printf '%s\r\n%s\r\n%s\r\n\r\n' "$own" "$dateLine" "$recipient"
+    cat "$body"
+  } >"$scratch/expected"
+  cmp "$scratch/expected" "$file" || Fail "outbox file differs from the expected bytes"
+}

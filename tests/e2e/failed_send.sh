@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Send into a missing outbox shows the error box; the Escape that closes the
+# box leaves the window open with the answer; once the outbox exists, a
+# second Send delivers exactly once.
+source "$(dirname "$0")/e2e_lib.sh"
+
+WriteMessage "$scratch/message.vtmsg" 'anna.berg@example.org' 'you@example.org' -- 'Hello'
+outbox="$scratch/outbox"
+printf 'Answer\r\n--------\r\nHello' >"$scratch/body"
+
+window=$(StartProgram E you@example.org "$scratch/message.vtmsg" "$outbox")
+Keys Return
+Type 'Answer'
+Keys alt+s
+box=$(timeout 10 xdotool search --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail$' |
+  grep -v "^$window\$" | head -n 1) || Fail "no error box appeared"
+[[ -n $box ]] || Fail "no error box appeared"
+Keys Escape
+StillRunning || Fail "the Escape that closed the error box ended the program"
+[[ ! -e $outbox ]] || Fail "the outbox was created"
+
+mkdir "$outbox"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+sleep 0.3
+Keys alt+s
+[[ $(WaitForEnd) -eq 0 ]] || Fail "exit status after the second Send"
+ExpectOutboxFile "$outbox" you@example.org anna.berg@example.org "$scratch/body"
+echo "failed Send kept the window; the second Send delivered once"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Escape, in either mode, and closing the window end the program with status
+# 0 and leave no outbox file. Closing needs a window manager (Alt+F4).
+source "$(dirname "$0")/e2e_lib.sh"
+
+WriteMessage "$scratch/message.vtmsg" 'anna.berg@example.org' 'you@example.org' -- 'Hello'
+mkdir "$scratch/outbox"
+
+StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox" >/dev/null
+Keys Escape
+[[ $(WaitForEnd) -eq 0 ]] || Fail "Escape in view mode"
+
+StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox" >/dev/null
+Keys Return
+Type 'an answer that is thrown away'
+Keys Escape
+[[ $(WaitForEnd) -eq 0 ]] || Fail "Escape in compose mode"
+
+if [[ ${1:-} == --close ]]; then
+  StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox" >/dev/null
+  Type 'typed before closing'
+  Keys alt+F4
+  [[ $(WaitForEnd) -eq 0 ]] || Fail "closing the window"
+fi
+
+[[ -z $(ls -A "$scratch/outbox") ]] || Fail "an outbox file was written: $(ls -A "$scratch/outbox")"
+echo "left without sending"

@@ -1,0 +1,46 @@
+#pragma once
+// A fresh directory under the system's temporary directory for one test,
+// removed with everything in it when the test ends. Tests write their byte
+// fixtures here so that the code under test reads real files.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+class TTempDirectory {
+ public:
+  TTempDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veltrane-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot create a temporary directory");
+    }
+    path = pattern;
+  }
+  ~TTempDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  TTempDirectory(const TTempDirectory&) = delete;
+  TTempDirectory& operator=(const TTempDirectory&) = delete;
+
+  const std::filesystem::path& Path() const { return path; }
+
+  std::string WriteFile(std::string_view name, std::string_view bytes) const {
+    const std::filesystem::path file = path / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      throw std::runtime_error("cannot write " + file.string());
+    }
+    return file.string();
+  }
+
+ private:
+  std::filesystem::path path;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Opens the real message window in this process on a message file written for
+// the test, with an empty outbox beside it. Error boxes are recorded instead
+// of shown.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "window/unit1.h"
+
+class TWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the start-up on these launch arguments; the message file is written
+  // first unless messageFile names one already.
+  TForm1* Open(std::string language, std::string ownAddress, std::string_view messageBytes);
+  TForm1* OpenWithArguments(std::vector<std::string> arguments);
+  // Shows the window as the event loop would and waits until it is active.
+  void ShowAndActivate();
+
+  std::string MessagePath() const { return (scratch.Path() / "message.vtmsg").string(); }
+  std::string OutboxPath() const { return (scratch.Path() / "outbox").string(); }
+  std::vector<std::string> OutboxFiles() const;
+
+  TTempDir scratch;
+  std::vector<std::string> errorBoxes;
+};
