@@ -83,8 +83,9 @@ std::string FileSystemName(const std::filesystem::path& directory) {
 int main(int argc, char** argv) {
   const std::filesystem::path base =
       argc > 1 ? std::filesystem::path(argv[1])
-               : std::filesystem::absolute(argv[0]).parent_path() / "bench-delivery-outbox";
+               : std::filesystem::weakly_canonical(argv[0]).parent_path() / "bench-delivery-outbox";
   std::filesystem::create_directories(base);
+  const std::string fileSystem = FileSystemName(base);
   std::vector<std::string> recipients;
   for (int index = 0; index < kRecipients; ++index) {
     recipients.push_back("recipient" + std::to_string(index) + "@example.org");
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove(base);
 
   std::printf("durable delivery, %d recipients, %zu-byte body\n", kRecipients, kBodySize);
-  std::printf("directory: %s (%s)\n", base.c_str(), FileSystemName(base.parent_path()).c_str());
+  std::printf("directory: %s (%s)\n", base.c_str(), fileSystem.c_str());
   std::printf(
       "staged all at once / one by one (maildir): %.3f (median of %d rounds; goal <= 0.5)\n",
       Median(staged) / Median(reference), kRounds);

@@ -23,7 +23,9 @@ bool IsLanguageCode(const std::string& code) {
   return false;
 }
 
-TLaunchCheck Failure(std::string text) { return {std::nullopt, std::move(text)}; }
+TLaunchCheck Failure(std::string text) {
+  return {std::nullopt, std::move(text)};
+}
 
 }  // namespace
 

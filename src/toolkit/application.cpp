@@ -46,8 +46,11 @@ TApplication* Application = &theApplication;
 
 TApplication::TApplication() = default;
 
+// Static destruction comes after Qt's own globals are gone, so nothing of Qt
+// is torn down here: the process is ending and the system reclaims it all.
 TApplication::~TApplication() {
-  Release();
+  static_cast<void>(mainForm.release());
+  static_cast<void>(qtApplication.release());
 }
 
 void TApplication::Initialize(const std::string& name) {
@@ -61,12 +64,6 @@ void TApplication::Initialize(const std::string& name) {
   qInstallMessageHandler(previous);
   // The end is the form's close or Terminate(), never a box closing last.
   QApplication::setQuitOnLastWindowClosed(false);
-  std::atexit([] { Application->Release(); });
-}
-
-void TApplication::Release() {
-  mainForm.reset();
-  qtApplication.reset();
 }
 
 void TApplication::SetTitle(std::string value) {

@@ -52,8 +52,6 @@ class TApplication {
 
  private:
   void ShowErrorBox(const std::string& text);
-  // Ends Qt while its own global objects still exist, before static destructors.
-  void Release();
 
   std::string programName;
   int qtArgc = 0;

@@ -76,3 +76,7 @@ void TWinControl::SetFocus() {
 bool TWinControl::Focused() const {
   return widget->hasFocus();
 }
+
+bool TWinControl::CanFocus() const {
+  return widget->isEnabled() && !widget->isHidden();
+}

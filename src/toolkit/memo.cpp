@@ -23,7 +23,7 @@ TMemo::TMemo(TForm& owner)
                    [this] { this->owner.Fire(OnChange); });
 }
 
-// toPlainText() would turn no-break spaces into spaces.
+// toRawText() would turn no-break spaces into spaces.
 std::string TMemo::Text() const {
   return FromQString(memo->document()->toRawText());
 }

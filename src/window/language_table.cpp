@@ -7,13 +7,25 @@
 namespace {
 
 constexpr TLanguageTexts kLanguages[] = {
-    {.code = "N", .label1 = u"Van :", .label2 = u"Aan :", .sendCaption = u"&Verzenden",
+    {.code = "N",
+     .label1 = u"Van :",
+     .label2 = u"Aan :",
+     .sendCaption = u"&Verzenden",
      .replyCaption = u"&Antwoorden"},
-    {.code = "F", .label1 = u"De :", .label2 = u"A :", .sendCaption = u"&Envoyer",
+    {.code = "F",
+     .label1 = u"De :",
+     .label2 = u"A :",
+     .sendCaption = u"&Envoyer",
      .replyCaption = u"&Répondre"},
-    {.code = "E", .label1 = u"From :", .label2 = u"To :", .sendCaption = u"&Send",
+    {.code = "E",
+     .label1 = u"From :",
+     .label2 = u"To :",
+     .sendCaption = u"&Send",
      .replyCaption = u"&Reply"},
-    {.code = "D", .label1 = u"Von :", .label2 = u"Zu :", .sendCaption = u"&Senden",
+    {.code = "D",
+     .label1 = u"Von :",
+     .label2 = u"Zu :",
+     .sendCaption = u"&Senden",
      .replyCaption = u"&Antworten"},
 };
 

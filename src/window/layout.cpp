@@ -20,7 +20,9 @@ TBounds ScaleBounds(TBounds design, double scale) {
           ScalePixels(design.width, scale), ScalePixels(design.height, scale)};
 }
 
-int Centred(int outerWidth, int width) { return (outerWidth - width) / 2; }
+int Centred(int outerWidth, int width) {
+  return (outerWidth - width) / 2;
+}
 
 }  // namespace
 
@@ -65,4 +67,6 @@ TControlLayout LayOutControls(TSize outer, int extraHeight, double scale) {
   };
 }
 
-int PlacementShift(int draw) { return draw - kShiftCentre; }
+int PlacementShift(int draw) {
+  return draw - kShiftCentre;
+}

@@ -122,7 +122,9 @@ void TForm1::InitialMode() {
   button->SetEnabled(from->Text().find('@') != std::string::npos);
 }
 
-bool TForm1::ComposeMode() const { return from->Text() == settings.ownAddress; }
+bool TForm1::ComposeMode() const {
+  return from->Text() == settings.ownAddress;
+}
 
 std::string TForm1::LanguageText(std::u16string_view text) const {
   return TCodePage::Current().FromUtf16(text);
@@ -163,9 +165,13 @@ void TForm1::FormResize() {
   Label2->SetLeft(Label1->Left());
 }
 
-void TForm1::fromEnter() { LeaveControlWithNothingToOffer(); }
+void TForm1::fromEnter() {
+  LeaveControlWithNothingToOffer();
+}
 
-void TForm1::destEnter() { LeaveControlWithNothingToOffer(); }
+void TForm1::destEnter() {
+  LeaveControlWithNothingToOffer();
+}
 
 void TForm1::LeaveControlWithNothingToOffer() {
   if (!Memo->ReadOnly()) {

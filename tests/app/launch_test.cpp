@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "temp_directory.h"
 
 namespace {
 
@@ -77,24 +77,55 @@ struct TLaunchCase {
 
 const TLaunchCase kLaunchCases[] = {
     {"no arguments", {}, TMessageArgument::Valid, {}, "usage: veltrane-mail "},
-    {"three arguments", {"E", "you@example.org"}, TMessageArgument::Valid, {}, "usage: veltrane-mail "},
-    {"five arguments", {"E", "you@example.org"}, TMessageArgument::Valid, {"OUTBOX", "extra"},
+    {"three arguments",
+     {"E", "you@example.org"},
+     TMessageArgument::Valid,
+     {},
      "usage: veltrane-mail "},
-    {"empty own address is not counted", {"E", ""}, TMessageArgument::Valid, {"OUTBOX"},
+    {"five arguments",
+     {"E", "you@example.org"},
+     TMessageArgument::Valid,
+     {"OUTBOX", "extra"},
      "usage: veltrane-mail "},
-    {"lower-case language code", {"e", "you@example.org"}, TMessageArgument::Valid, {"OUTBOX"},
+    {"empty own address is not counted",
+     {"E", ""},
+     TMessageArgument::Valid,
+     {"OUTBOX"},
+     "usage: veltrane-mail "},
+    {"lower-case language code",
+     {"e", "you@example.org"},
+     TMessageArgument::Valid,
+     {"OUTBOX"},
      "veltrane-mail: language code must be N, F, E or D, not \"e\""},
-    {"two-letter language code", {"EN", "you@example.org"}, TMessageArgument::Valid, {"OUTBOX"},
+    {"two-letter language code",
+     {"EN", "you@example.org"},
+     TMessageArgument::Valid,
+     {"OUTBOX"},
      "veltrane-mail: language code must be N, F, E or D, not \"EN\""},
-    {"language is checked before the file", {"X", "you@example.org"}, TMessageArgument::Missing,
-     {"OUTBOX"}, "veltrane-mail: language code must be N, F, E or D, not \"X\""},
-    {"missing message file", {"N", "you@example.org"}, TMessageArgument::Missing, {"OUTBOX"},
+    {"language is checked before the file",
+     {"X", "you@example.org"},
+     TMessageArgument::Missing,
+     {"OUTBOX"},
+     "veltrane-mail: language code must be N, F, E or D, not \"X\""},
+    {"missing message file",
+     {"N", "you@example.org"},
+     TMessageArgument::Missing,
+     {"OUTBOX"},
      "veltrane-mail: message file is not an existing file: "},
-    {"message file is a directory", {"F", "you@example.org"}, TMessageArgument::Directory,
-     {"OUTBOX"}, "veltrane-mail: message file is not an existing file: "},
-    {"message file is a FIFO", {"D", "you@example.org"}, TMessageArgument::Fifo, {"OUTBOX"},
+    {"message file is a directory",
+     {"F", "you@example.org"},
+     TMessageArgument::Directory,
+     {"OUTBOX"},
      "veltrane-mail: message file is not an existing file: "},
-    {"message file is a device", {"E", "you@example.org"}, TMessageArgument::Device, {"OUTBOX"},
+    {"message file is a FIFO",
+     {"D", "you@example.org"},
+     TMessageArgument::Fifo,
+     {"OUTBOX"},
+     "veltrane-mail: message file is not an existing file: "},
+    {"message file is a device",
+     {"E", "you@example.org"},
+     TMessageArgument::Device,
+     {"OUTBOX"},
      "veltrane-mail: message file is not an existing file: "},
 };
 
@@ -119,9 +150,9 @@ class LaunchChecks : public ::testing::Test {
     return {};
   }
 
-  TTempDir scratch;
+  TTempDirectory scratch;
   const std::string messageBytes = "anna@example.org\r\ndate\r\nyou@example.org\r\n\r\nbody";
-  const std::string messageFile = scratch.Write("message.vtmsg", messageBytes);
+  const std::string messageFile = scratch.WriteFile("message.vtmsg", messageBytes);
   const std::string outbox = (scratch.Path() / "outbox").string();
 };
 

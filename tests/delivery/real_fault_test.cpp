@@ -212,8 +212,28 @@ TEST_F(TRealFaultTest, AFileSizeLimitReachedAtTheThirdFileLeavesNoFileAtAll) {
   ExpectNothingOutsideTouched();
 }
 
+// A small file system mounted over the outbox for one test, unmounted however
+// the test ends.
+class TSmallFileSystem {
+ public:
+  explicit TSmallFileSystem(std::string path) : path(std::move(path)) {
+    mounted = mount("tmpfs", this->path.c_str(), "tmpfs", 0, "size=48k") == 0;
+  }
+  ~TSmallFileSystem() {
+    if (mounted) {
+      umount(path.c_str());
+    }
+  }
+  bool Mounted() const { return mounted; }
+
+ private:
+  std::string path;
+  bool mounted = false;
+};
+
 TEST_F(TRealFaultTest, AFullFileSystemPartwayLeavesNoFileAtAll) {
-  if (mount("tmpfs", Outbox().c_str(), "tmpfs", 0, "size=48k") != 0) {
+  const TSmallFileSystem small(Outbox());
+  if (!small.Mounted()) {
     GTEST_SKIP() << "no small file system to fill: " << std::strerror(errno);
   }
   const std::string body(20000, 'x');
@@ -223,15 +243,13 @@ TEST_F(TRealFaultTest, AFullFileSystemPartwayLeavesNoFileAtAll) {
   } catch (const EInOutError& failure) {
     error = failure.what();
   }
-  const std::vector<std::string> left = OutboxNames();
-  Deliver(kOwnAddress, Outbox(), {"anna", "bert"}, body, FixedClock(kSendTime));
-  const std::vector<std::string> afterRetry = MessageNames();
-  umount(Outbox().c_str());
-
   EXPECT_NE(error.find(Outbox() + "/"), std::string::npos) << error;
   ExpectEndsWithReason(error, ENOSPC);
-  EXPECT_TRUE(left.empty());
-  EXPECT_EQ(afterRetry,
+  EXPECT_TRUE(OutboxNames().empty());
+
+  // What the first try staged is gone, so the space is there again.
+  Deliver(kOwnAddress, Outbox(), {"anna", "bert"}, body, FixedClock(kSendTime));
+  EXPECT_EQ(MessageNames(),
             (std::vector<std::string>{"anna_19990619140533.vtmsg", "bert_19990619140533.vtmsg"}));
   ExpectNothingOutsideTouched();
 }

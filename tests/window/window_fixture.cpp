@@ -26,8 +26,9 @@ void TWindowTest::TearDown() {
 
 TForm1* TWindowTest::Open(std::string language, std::string ownAddress,
                           std::string_view messageBytes) {
-  scratch.Write("message.vtmsg", messageBytes);
-  return OpenWithArguments({std::move(language), std::move(ownAddress), MessagePath(), OutboxPath()});
+  scratch.WriteFile("message.vtmsg", messageBytes);
+  return OpenWithArguments(
+      {std::move(language), std::move(ownAddress), MessagePath(), OutboxPath()});
 }
 
 TForm1* TWindowTest::OpenWithArguments(std::vector<std::string> arguments) {

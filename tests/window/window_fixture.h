@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "temp_directory.h"
 #include "window/unit1.h"
 
 class TWindowTest : public ::testing::Test {
@@ -27,6 +27,6 @@ class TWindowTest : public ::testing::Test {
   std::string OutboxPath() const { return (scratch.Path() / "outbox").string(); }
   std::vector<std::string> OutboxFiles() const;
 
-  TTempDir scratch;
+  TTempDirectory scratch;
   std::vector<std::string> errorBoxes;
 };

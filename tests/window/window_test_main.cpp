@@ -1,4 +1,5 @@
 // One Qt application for all window tests, created as the program creates it.
+// Listing the tests needs no display, so it creates none.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  Application->Initialize("veltrane-mail-tests");
+  if (!GTEST_FLAG_GET(list_tests)) {
+    Application->Initialize("veltrane-mail-tests");
+  }
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,162 @@
+// The application object: the end request before and during the event loop,
+// closing the window, exceptions from handlers and from the form's creation,
+// and the real error box.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+namespace {
+
+class TProbeForm : public TForm {
+ public:
+  explicit TProbeForm(std::function<void(TProbeForm&)> onCreate = {}) {
+    SetBounds(0, 0, 300, 200);
+    memo = Add<TMemo>();
+    memo->SetBounds(8, 8, 200, 100);
+    SetActiveControl(memo);
+    OnCreate = [this, onCreate] {
+      if (onCreate) {
+        onCreate(*this);
+      }
+    };
+    OnActivate = [this] {
+      ++activations;
+      visibleWhenActivated = Visible();
+      if (onActivate) {
+        onActivate();
+      }
+    };
+  }
+
+  TMemo* memo;
+  std::function<void()> onActivate;
+  int activations = 0;
+  bool visibleWhenActivated = false;
+};
+
+struct TBox {
+  std::string caption;
+  std::string text;
+  bool operator==(const TBox&) const = default;
+};
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->ResetForTests();
+    Application->SetTitle("Veltrane Test");
+    Application->SetErrorPresenter([this](const std::string& caption, const std::string& text) {
+      boxes.push_back({caption, text});
+    });
+  }
+
+  void TearDown() override {
+    Application->ResetForTests();
+    Application->SetErrorPresenter({});
+  }
+
+  TProbeForm* form = nullptr;
+  std::vector<TBox> boxes;
+};
+
+TEST_F(ApplicationTest, AnEndAskedDuringCreationReturnsAtOnceWithoutShowing) {
+  Application->CreateForm(form,
+                          [](TProbeForm&) { Application->Terminate(TExitStatus::LaunchFailure); });
+  EXPECT_EQ(Application->Run(), TExitStatus::LaunchFailure);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(form->activations, 0);
+}
+
+TEST_F(ApplicationTest, AnExceptionDuringCreationIsShownAndEndsTheProgram) {
+  Application->CreateForm(form, [](TProbeForm&) {
+    throw std::runtime_error("Cannot open message.vtmsg: Permission denied.");
+  });
+  EXPECT_EQ(
+      boxes,
+      (std::vector<TBox>{{"Veltrane Test", "Cannot open message.vtmsg: Permission denied."}}));
+  EXPECT_EQ(Application->Run(), TExitStatus::StartupIoError);
+  EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(ApplicationTest, AnExceptionFromALaterHandlerIsShownAndTheProgramGoesOn) {
+  Application->CreateForm(form);
+  form->Fire([] { throw std::runtime_error("Cannot write outbox/a.vtmsg: Disk full."); });
+  form->Fire([] { throw 42; });
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], (TBox{"Veltrane Test", "Cannot write outbox/a.vtmsg: Disk full."}));
+  EXPECT_FALSE(boxes[1].text.empty());
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(ApplicationTest, RunShowsAndActivatesTheFormAndEndsOnRequest) {
+  Application->CreateForm(form);
+  form->onActivate = [] { Application->Terminate(); };
+  EXPECT_EQ(Application->Run(), TExitStatus::Success);
+  EXPECT_EQ(form->activations, 1);
+  EXPECT_TRUE(form->visibleWhenActivated);
+}
+
+TEST_F(ApplicationTest, ClosingTheWindowEndsWithSuccess) {
+  Application->CreateForm(form);
+  form->onActivate = [this] { QTimer::singleShot(0, form->Widget(), [this] { form->Close(); }); };
+  EXPECT_EQ(Application->Run(), TExitStatus::Success);
+  EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(ApplicationTest, TheErrorBoxIsModalCriticalWithOkAndShowsTheTextAsItIs) {
+  Application->SetErrorPresenter({});
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString caption;
+  QString text;
+  Qt::TextFormat format = Qt::AutoText;
+  QMessageBox::StandardButtons buttons;
+  bool modal = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      return;
+    }
+    icon = box->icon();
+    caption = box->windowTitle();
+    text = box->text();
+    format = box->textFormat();
+    buttons = box->standardButtons();
+    modal = box->isModal();
+    box->accept();
+  });
+  poll.start(10);
+  Application->ShowException(std::runtime_error("Cannot open <b>x</b>:\r\nDenied."));
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(caption, QStringLiteral("Veltrane Test"));
+  EXPECT_EQ(text, QStringLiteral("Cannot open <b>x</b>:\nDenied."));
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(buttons, QMessageBox::Ok);
+  EXPECT_TRUE(modal);
+}
+
+TEST_F(ApplicationTest, TheFormHasNoMaximiseBox) {
+  TForm plain;
+  plain.SetMaximizeBox(false);
+  const Qt::WindowFlags flags = plain.Widget()->windowFlags();
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+}
+
+}  // namespace

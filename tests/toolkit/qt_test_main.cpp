@@ -1,0 +1,41 @@
+// Entry point of the toolkit's widget tests.
+
+#include "qt_test_main.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "toolkit/application.h"
+
+namespace {
+
+std::string expectedCodeset = "UTF-8";
+
+class TQtEnvironment : public ::testing::Environment {
+ public:
+  explicit TQtEnvironment(std::string program) : program(std::move(program)) {}
+  void SetUp() override { Application->Initialize(program); }
+
+ private:
+  std::string program;
+};
+
+}  // namespace
+
+const std::string& ExpectedCodeset() {
+  return expectedCodeset;
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  constexpr std::string_view kFlag = "--expected-codeset=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.starts_with(kFlag)) {
+      expectedCodeset = argument.substr(kFlag.size());
+    }
+  }
+  ::testing::AddGlobalTestEnvironment(new TQtEnvironment(argv[0]));
+  return RUN_ALL_TESTS();
+}

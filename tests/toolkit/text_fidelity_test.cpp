@@ -1,0 +1,189 @@
+// Byte strings through the real widgets on the locale under test: whatever
+// is set into an edit, list, memo, label, button or window caption reads back
+// from the widget byte for byte, and text typed into a memo arrives as the
+// locale's bytes with CR LF line breaks.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "qt_test_main.h"
+#include "runtime/code_page.h"
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/qt_text.h"
+
+using namespace std::literals;
+
+namespace {
+
+struct TTextCase {
+  std::string_view name;
+  std::string_view bytes;
+};
+
+constexpr TTextCase kTexts[] = {
+    {.name = "plain", .bytes = "Veltrane Mail   01.02.2024 10:11:12"},
+    {.name = "lone_cr", .bytes = "a\rb"},
+    {.name = "lone_lf", .bytes = "a\nb"},
+    {.name = "crlf", .bytes = "a\r\nb"},
+    {.name = "cr_then_crlf", .bytes = "\r\r\n"},
+    {.name = "lf_then_cr", .bytes = "\n\r"},
+    {.name = "trailing_crlf", .bytes = "line\r\n"},
+    {.name = "empty_lines", .bytes = "\r\n\r\n--------\r\n"},
+    {.name = "overlong", .bytes = "\xC0\xAF\xE0\x80\xAF"},
+    {.name = "encoded_surrogate", .bytes = "\xED\xA0\x80\xED\xBF\xBF"},
+    {.name = "truncated", .bytes = "a\xE2\x82"},
+    {.name = "truncated_inside", .bytes = "\xF0\x9F\x98z"},
+    {.name = "stray_bytes", .bytes = "\x80\xBF\xFE\xFF"},
+    {.name = "no_break_space",
+     .bytes = "a\xC2\xA0"
+              "b"},
+    {.name = "line_separator",
+     .bytes = "a\xE2\x80\xA8"
+              "b"},
+    {.name = "paragraph_separator",
+     .bytes = "a\xE2\x80\xA9"
+              "b"},
+    {.name = "frame_marks", .bytes = "\xEF\xB7\x90\xEF\xB7\x91"},
+    {.name = "object_mark", .bytes = "\xEF\xBF\xBC"},
+    {.name = "byte_order_mark", .bytes = "\xEF\xBB\xBFx"},
+    {.name = "astral", .bytes = "\xF0\x9F\x98\x80"},
+    {.name = "controls", .bytes = "\x01\x07\x08\t\x0B\x0C\x1B\x7F"},
+    {.name = "title_mark", .bytes = "a[*]b[*][*]"},
+    {.name = "ampersands", .bytes = "&a&&b"},
+};
+
+std::string EveryByteValue() {
+  std::string bytes;
+  for (int value = 1; value < 256; ++value) {
+    bytes += static_cast<char>(value);
+  }
+  return bytes;
+}
+
+class TFidelityForm : public TForm {
+ public:
+  TFidelityForm() {
+    SetBounds(0, 0, 400, 300);
+    edit = Add<TEdit>();
+    edit->SetBounds(8, 8, 200, 21);
+    list = Add<TListBox>();
+    list->SetBounds(8, 32, 200, 57);
+    memo = Add<TMemo>();
+    memo->SetBounds(8, 96, 380, 120);
+    label = Add<TLabel>();
+    label->SetBounds(220, 8, 32, 13);
+    button = Add<TButton>();
+    button->SetBounds(8, 230, 75, 25);
+    SetActiveControl(memo);
+  }
+
+  TEdit* edit;
+  TListBox* list;
+  TMemo* memo;
+  TLabel* label;
+  TButton* button;
+};
+
+class TextFidelityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TFidelityForm>();
+    form->Widget()->winId();
+  }
+
+  // What each widget holds, read from the widget itself.
+  void ExpectEveryWidgetHolds(const std::string& bytes) {
+    form->edit->SetText(bytes);
+    EXPECT_EQ(form->edit->Text(), bytes) << "edit";
+    form->list->Clear();
+    form->list->Add(bytes);
+    EXPECT_EQ(form->list->Item(0), bytes) << "list";
+    form->memo->SetText(bytes);
+    EXPECT_EQ(form->memo->Text(), bytes) << "memo";
+    form->label->SetCaption(bytes);
+    EXPECT_EQ(FromQString(static_cast<QLabel*>(form->label->Widget())->text()), bytes) << "label";
+    form->button->SetCaption(bytes);
+    EXPECT_EQ(FromQString(static_cast<QPushButton*>(form->button->Widget())->text()), bytes)
+        << "button";
+    form->SetCaption(bytes);
+    EXPECT_EQ(FromQString(form->Widget()->windowHandle()->title()), bytes) << "window title";
+  }
+
+  void Type(Qt::Key key, std::u16string_view text = u"",
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::sendKeyEvent(QTest::Click, form->Widget()->windowHandle(), key,
+                        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())),
+                        modifiers);
+  }
+
+  void ShowWithFocusInMemo() {
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+    ASSERT_TRUE(form->memo->Focused());
+  }
+
+  std::unique_ptr<TFidelityForm> form;
+};
+
+TEST_F(TextFidelityTest, RunsInTheLocaleUnderTest) {
+  EXPECT_EQ(TCodePage::Current().Name(), ExpectedCodeset());
+}
+
+TEST_F(TextFidelityTest, EveryByteValue) {
+  ExpectEveryWidgetHolds(EveryByteValue());
+}
+
+TEST_F(TextFidelityTest, EveryCase) {
+  for (const TTextCase& text : kTexts) {
+    SCOPED_TRACE(text.name);
+    ExpectEveryWidgetHolds(std::string(text.bytes));
+  }
+}
+
+TEST_F(TextFidelityTest, EditKeepsTextsLongerThanQtsDefaultLimit) {
+  const std::string bytes = std::string(40000, 'x') + "\xE4\r\n";
+  form->edit->SetText(bytes);
+  EXPECT_EQ(form->edit->Text(), bytes);
+}
+
+// The escaped bytes are characters of the document like any other: editing
+// before them leaves them as they were.
+TEST_F(TextFidelityTest, MemoTextSurvivesTypingBeforeIt) {
+  ShowWithFocusInMemo();
+  const std::string bytes = EveryByteValue();
+  form->memo->SetText(bytes);
+  form->memo->SetSelStart(0);
+  Type(Qt::Key_X, u"x");
+  Type(Qt::Key_Return, u"\r");
+  EXPECT_EQ(form->memo->Text(), "x\r\n" + bytes);
+}
+
+TEST_F(TextFidelityTest, TypedTextArrivesAsTheLocalesBytes) {
+  ShowWithFocusInMemo();
+  Type(Qt::Key_A, u"a");
+  Type(Qt::Key_Return, u"\r");
+  Type(Qt::Key_Adiaeresis, u"\u00E4");
+  Type(Qt::Key_Enter, u"\r", Qt::KeypadModifier);
+  Type(Qt::Key_B, u"b");
+  Type(Qt::Key_Return, u"\r", Qt::ShiftModifier);
+  Type(Qt::Key_Space, u"\u00A0");
+  Type(Qt::Key_unknown, u"\u20AC");
+  const bool latin1 = ExpectedCodeset() == "ISO-8859-1";
+  const std::string umlaut = latin1 ? "\xE4" : "\xC3\xA4";
+  const std::string noBreakSpace = latin1 ? "\xA0" : "\xC2\xA0";
+  const std::string euro = latin1 ? "?" : "\xE2\x82\xAC";
+  EXPECT_EQ(form->memo->Text(), "a\r\n" + umlaut + "\r\nb\r\n" + noBreakSpace + euro);
+  EXPECT_FALSE(form->memo->IsEmpty());
+}
+
+}  // namespace

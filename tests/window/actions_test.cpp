@@ -1,0 +1,232 @@
+// The window's modes and actions on the real window: which mode a message
+// opens in, what Reply makes of it, the body-changed rule, Send and the ways
+// to leave. Keys go to the window's QWindow, as the window system sends them.
+
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <filesystem>
+#include <vector>
+
+#include "message/message_reader.h"
+#include "toolkit/application.h"
+#include "window_fixture.h"
+
+namespace {
+
+constexpr std::string_view kOwn = "you@example.org";
+
+std::string Message(std::string_view sender, std::string_view body,
+                    std::string_view recipients = "you@example.org\r\nteam@example.org\r\n") {
+  return std::string(sender) + "\r\n19-6-1999\r\n" + std::string(recipients) + "\r\n" +
+         std::string(body);
+}
+
+QWindow* Window(TForm1* form) {
+  return form->Widget()->windowHandle();
+}
+
+struct TModeCase {
+  const char* name;
+  const char* sender;
+  const char* body;
+  bool compose;
+  const char* caption;
+  bool enabled;
+};
+
+constexpr TModeCase kModeCases[] = {
+    {.name = "someone else's message",
+     .sender = "anna@example.org",
+     .body = "Hi",
+     .compose = false,
+     .caption = "&Reply",
+     .enabled = true},
+    {.name = "a sender without @",
+     .sender = "postmaster",
+     .body = "Hi",
+     .compose = false,
+     .caption = "&Reply",
+     .enabled = false},
+    {.name = "own address in other letter case",
+     .sender = "You@example.org",
+     .body = "Hi",
+     .compose = false,
+     .caption = "&Reply",
+     .enabled = true},
+    {.name = "own draft",
+     .sender = "you@example.org",
+     .body = "draft",
+     .compose = true,
+     .caption = "&Send",
+     .enabled = true},
+    {.name = "own draft with an empty body",
+     .sender = "you@example.org",
+     .body = "",
+     .compose = true,
+     .caption = "&Send",
+     .enabled = false},
+};
+
+using WindowModes = TWindowTest;
+
+TEST_F(WindowModes, OpensInTheModeOfItsSender) {
+  for (const TModeCase& c : kModeCases) {
+    SCOPED_TRACE(c.name);
+    TForm1* form = Open("E", std::string(kOwn), Message(c.sender, c.body));
+    EXPECT_EQ(form->Memo->ReadOnly(), !c.compose);
+    EXPECT_EQ(form->button->Caption(), c.caption);
+    EXPECT_EQ(form->button->Enabled(), c.enabled);
+    Application->ResetForTests();
+  }
+}
+
+struct TLanguageCase {
+  const char* code;
+  const char* label1;
+  const char* label2;
+  const char* reply;
+  const char* send;
+};
+
+// UTF-8 bytes: the tests run in a UTF-8 locale.
+constexpr TLanguageCase kLanguageCases[] = {
+    {"N", "Van :", "Aan :", "&Antwoorden", "&Verzenden"},
+    {"F", "De :", "A :", "&R\xc3\xa9pondre", "&Envoyer"},
+    {"E", "From :", "To :", "&Reply", "&Send"},
+    {"D", "Von :", "Zu :", "&Antworten", "&Senden"},
+};
+
+TEST_F(WindowModes, SpeaksTheLanguageOfItsCode) {
+  for (const TLanguageCase& c : kLanguageCases) {
+    SCOPED_TRACE(c.code);
+    TForm1* form = Open(c.code, std::string(kOwn), Message("anna@example.org", "Hi"));
+    EXPECT_EQ(form->Label1->Caption(), c.label1);
+    EXPECT_EQ(form->Label2->Caption(), c.label2);
+    EXPECT_EQ(form->button->Caption(), c.reply);
+    form->button->Click();
+    EXPECT_EQ(form->button->Caption(), c.send);
+    EXPECT_EQ(form->Label1->Caption(), c.label1);
+    Application->ResetForTests();
+  }
+}
+
+using Reply = TWindowTest;
+
+TEST_F(Reply, AddressesTheSenderAndKeepsTheOldBodyUnderTheSeparator) {
+  for (std::string_view body : {"Hello,\r\nsee you.\r\n", ""}) {
+    SCOPED_TRACE(body);
+    TForm1* form = Open("E", std::string(kOwn), Message("anna@example.org", body));
+    ShowAndActivate();
+    ASSERT_TRUE(form->button->Focused());
+    QTest::keyClick(Window(form), Qt::Key_Return);
+
+    EXPECT_EQ(form->dest->Items(), std::vector<std::string>{"anna@example.org"});
+    EXPECT_EQ(form->from->Text(), kOwn);
+    EXPECT_EQ(form->Memo->Text(), "\r\n--------\r\n" + std::string(body));
+    EXPECT_EQ(form->Caption(), "Veltrane Mail   19-6-1999");
+    EXPECT_EQ(form->button->Caption(), "&Send");
+    EXPECT_TRUE(form->button->Enabled());
+    EXPECT_FALSE(form->Memo->ReadOnly());
+    EXPECT_TRUE(form->Memo->Focused());
+    EXPECT_EQ(form->Memo->SelStart(), 0);
+
+    QTest::keyClicks(Window(form), "Thanks");
+    EXPECT_EQ(form->Memo->Text(), "Thanks\r\n--------\r\n" + std::string(body));
+    EXPECT_TRUE(OutboxFiles().empty());
+    Application->ResetForTests();
+  }
+}
+
+using BodyChanged = TWindowTest;
+
+TEST_F(BodyChanged, EnablesSendOnlyWhileTheBodyHoldsSomething) {
+  TForm1* form = Open("E", std::string(kOwn), Message(kOwn, ""));
+  ShowAndActivate();
+  ASSERT_TRUE(form->Memo->Focused());
+  EXPECT_FALSE(form->button->Enabled());
+  QTest::keyClick(Window(form), Qt::Key_X);
+  EXPECT_TRUE(form->button->Enabled());
+  QTest::keyClick(Window(form), Qt::Key_Backspace);
+  EXPECT_FALSE(form->button->Enabled());
+}
+
+TEST_F(BodyChanged, ChangesNothingInViewMode) {
+  TForm1* form = Open("E", std::string(kOwn), Message("postmaster", "Hi"));
+  form->Memo->SetText("");
+  form->Memo->SetText("changed by the program");
+  EXPECT_FALSE(form->button->Enabled());
+}
+
+using Send = TWindowTest;
+
+TEST_F(Send, WritesOneFilePerRecipientAndEnds) {
+  TForm1* form = Open("E", std::string(kOwn),
+                      Message(kOwn, "Agenda\r\n", "anna@example.org\r\nbob@example.org\r\n"));
+  ShowAndActivate();
+  QTest::keyClick(Window(form), Qt::Key_S, Qt::AltModifier);
+
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(Application->ExitStatus(), TExitStatus::Success);
+  const std::vector<std::string> files = OutboxFiles();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_TRUE(files[0].starts_with("anna@example.org_")) << files[0];
+  EXPECT_TRUE(files[1].starts_with("bob@example.org_")) << files[1];
+  const TMessageRecord sent = ReadMessageFile(OutboxPath() + "/" + files[1]);
+  EXPECT_EQ(sent.sender, kOwn);
+  EXPECT_EQ(sent.recipients, std::vector<std::string>{"bob@example.org"});
+  EXPECT_EQ(sent.body, "Agenda\r\n");
+}
+
+TEST_F(Send, ToNoRecipientWritesNothingAndEnds) {
+  TForm1* form = Open("E", std::string(kOwn), Message(kOwn, "draft", ""));
+  form->button->Click();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(OutboxFiles().empty());
+}
+
+TEST_F(Send, FailureKeepsTheWindowAndItsContentForAnotherTry) {
+  std::filesystem::remove(OutboxPath());
+  TForm1* form = Open("E", std::string(kOwn), Message("anna@example.org", "Hello"));
+  ShowAndActivate();
+  QTest::keyClick(Window(form), Qt::Key_Return);
+  QTest::keyClicks(Window(form), "Answer");
+  QTest::keyClick(Window(form), Qt::Key_S, Qt::AltModifier);
+
+  ASSERT_EQ(errorBoxes.size(), 1u);
+  EXPECT_NE(errorBoxes[0].find(OutboxPath()), std::string::npos) << errorBoxes[0];
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_EQ(form->Memo->Text(), "Answer\r\n--------\r\nHello");
+  EXPECT_EQ(form->dest->Items(), std::vector<std::string>{"anna@example.org"});
+
+  std::filesystem::create_directory(OutboxPath());
+  form->button->Click();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(OutboxFiles().size(), 1u);
+}
+
+using Leave = TWindowTest;
+
+TEST_F(Leave, EscapeEndsWithoutWritingInEitherMode) {
+  for (std::string_view sender : {"anna@example.org", "you@example.org"}) {
+    SCOPED_TRACE(sender);
+    TForm1* form = Open("E", std::string(kOwn), Message(sender, "Hello"));
+    ShowAndActivate();
+    QTest::keyClick(Window(form), Qt::Key_Escape);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(Application->ExitStatus(), TExitStatus::Success);
+    EXPECT_TRUE(OutboxFiles().empty());
+    Application->ResetForTests();
+  }
+}
+
+TEST_F(Leave, AnEscapeReleasedWithoutItsPressKeepsTheWindow) {
+  TForm1* form = Open("E", std::string(kOwn), Message(kOwn, "typed"));
+  ShowAndActivate();
+  QTest::keyRelease(Window(form), Qt::Key_Escape);
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_EQ(form->Memo->Text(), "typed");
+}
+
+}  // namespace
