@@ -63,6 +63,15 @@ bool FourPlainUnits(const char16_t* units) {
   return ((word | (word - 0x000E000E000E000EULL)) & 0xFF80FF80FF80FF80ULL) == 0;
 }
 
+// The end of the run of plain units from start, in whole blocks of four.
+std::size_t PlainRun(std::u16string_view text, std::size_t start) {
+  std::size_t end = start;
+  while (end + 4 <= text.size() && FourPlainUnits(text.data() + end)) {
+    end += 4;
+  }
+  return end;
+}
+
 // The length of the well-formed UTF-8 sequence at bytes, or 0: shortest forms
 // only, no surrogates, nothing above U+10FFFF.
 std::size_t DecodeSequence(const unsigned char* bytes, std::size_t available, char32_t& c) {
@@ -263,11 +272,12 @@ std::string TCodePage::FromUtf16(std::u16string_view text) const {
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
-    if (asciiCompatible && i + 4 <= size && FourPlainUnits(text.data() + i)) {
-      for (std::size_t k = 0; k < 4; ++k) {
-        out += static_cast<char>(text[i + k]);
-      }
-      i += 4;
+    const std::size_t run = asciiCompatible ? PlainRun(text, i) : i;
+    if (run > i) {
+      const std::size_t used = out.size();
+      out.resize(used + (run - i));
+      std::copy(text.data() + i, text.data() + run, out.data() + used);
+      i = run;
       continue;
     }
     const char16_t unit = text[i];

@@ -96,7 +96,8 @@ void TApplication::Terminate(TExitStatus status) {
   QMetaObject::invokeMethod(
       qtApplication.get(),
       [this] {
-        if (running) {
+        // A request dropped by ResetForTests() ends nothing.
+        if (running && terminated) {
           QApplication::exit(static_cast<int>(exitStatus));
         }
       },

@@ -55,10 +55,10 @@ int TForm::Height() const {
 }
 
 void TForm::SetLeft(int value) {
-  widget->move(value, Top());
+  MoveFrame(value, Top());
 }
 void TForm::SetTop(int value) {
-  widget->move(Left(), value);
+  MoveFrame(Left(), value);
 }
 void TForm::SetWidth(int value) {
   SetOuterSize(value, Height());
@@ -69,9 +69,16 @@ void TForm::SetHeight(int value) {
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   if (left != Left() || top != Top()) {
-    widget->move(left, top);
+    MoveFrame(left, top);
   }
   SetOuterSize(width, height);
+}
+
+void TForm::MoveFrame(int left, int top) {
+  requestedLeft = left;
+  requestedTop = top;
+  positionPending = true;
+  widget->move(left, top);
 }
 
 // Runs the resize handler at once, as a size change from the program does,
@@ -136,8 +143,8 @@ int TForm::ScreenHeight() const {
 
 void TForm::Show() {
   ApplyTabOrder();
-  widget->move(std::max(0, (ScreenWidth() - Width()) / 2),
-               std::max(0, (ScreenHeight() - Height()) / 2));
+  MoveFrame(std::max(0, (ScreenWidth() - Width()) / 2),
+            std::max(0, (ScreenHeight() - Height()) / 2));
   if (activeControl != nullptr) {
     // Becomes the window's focus child now and takes the focus on activation.
     activeControl->Widget()->setFocus();
@@ -226,8 +233,14 @@ void TForm::HandleResize() {
   inResize = false;
 }
 
+// A platform that learns of the frame only after mapping the window may have
+// put the client area, not the frame, where the program asked.
 void TForm::HandleFrameChange(int width, int height) {
   ApplyMinimumSize();
+  if (positionPending && (Left() != requestedLeft || Top() != requestedTop)) {
+    widget->move(requestedLeft, requestedTop);
+  }
+  positionPending = false;
   SetOuterSize(width, height);
 }
 

@@ -94,6 +94,7 @@ class TForm {
   void ApplyTabOrder();
   void ApplyMinimumSize();
   void SetOuterSize(int width, int height);
+  void MoveFrame(int left, int top);
   bool HandleDialogKey(int key, TShiftState shift, bool repeated);
   void ClickAccessKey(int key);
   TWinControl* FocusedControl() const;
@@ -103,6 +104,10 @@ class TForm {
   std::string caption;
   TWinControl* activeControl = nullptr;
   TWinControl* enteredControl = nullptr;
+  // Where the program put the frame, until the window system reports one.
+  int requestedLeft = 0;
+  int requestedTop = 0;
+  bool positionPending = false;
   int minimumWidth = 0;
   int minimumHeight = 0;
   bool keyPreview = false;

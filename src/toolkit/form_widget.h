@@ -22,5 +22,5 @@ class TFormWidget : public QWidget {
   void CheckFrame();
 
   TForm& form;
-  QSize knownFrame;
+  QSize knownFrame{0, 0};
 };

@@ -7,22 +7,22 @@ export LC_ALL=C.UTF-8
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 programPid=
+programWindow=
 
 Fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-# StartProgram LANGUAGE OWN MESSAGE OUTBOX: runs it and waits for its window.
+# StartProgram LANGUAGE OWN MESSAGE OUTBOX: runs it and waits for its window;
+# sets programPid and programWindow.
 StartProgram() {
-  "$VELTRANE_MAIL" "$@" 2>"$scratch/stderr" &
+  "$VELTRANE_MAIL" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
   programPid=$!
-  local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail' |
-    head -n 1) || Fail "no window appeared: $(cat "$scratch/stderr")"
+  programWindow=$(timeout 20 xdotool search --sync --onlyvisible --pid "$programPid" \
+    --name '^Veltrane Mail' | head -n 1) || Fail "no window appeared: $(cat "$scratch/stderr")"
   # The first activation and focus come without a click; give them a moment.
   sleep 0.5
-  echo "$window"
 }
 
 # WaitForEnd: the program's exit status, or a failure if it is still running.

@@ -8,19 +8,19 @@ WriteMessage "$scratch/message.vtmsg" 'anna.berg@example.org' 'you@example.org' 
 outbox="$scratch/outbox"
 printf 'Answer\r\n--------\r\nHello' >"$scratch/body"
 
-window=$(StartProgram E you@example.org "$scratch/message.vtmsg" "$outbox")
+StartProgram E you@example.org "$scratch/message.vtmsg" "$outbox"
 Keys Return
 Type 'Answer'
 Keys alt+s
-box=$(timeout 10 xdotool search --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail$' |
-  grep -v "^$window\$" | head -n 1) || Fail "no error box appeared"
-[[ -n $box ]] || Fail "no error box appeared"
+# The box is captioned with the title alone; the window adds its date line.
+timeout 10 xdotool search --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail$' \
+  >/dev/null || Fail "no error box appeared"
 Keys Escape
 StillRunning || Fail "the Escape that closed the error box ended the program"
 [[ ! -e $outbox ]] || Fail "the outbox was created"
 
 mkdir "$outbox"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool windowactivate --sync "$programWindow" 2>/dev/null || true
 sleep 0.3
 Keys alt+s
 [[ $(WaitForEnd) -eq 0 ]] || Fail "exit status after the second Send"

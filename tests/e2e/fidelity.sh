@@ -24,7 +24,7 @@ AllBytesExcept26() {
 } >"$scratch/body"
 
 mkdir "$scratch/outbox"
-StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox" >/dev/null
+StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox"
 Keys Return
 Type 'ok'
 Keys alt+s

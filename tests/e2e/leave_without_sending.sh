@@ -6,18 +6,18 @@ source "$(dirname "$0")/e2e_lib.sh"
 WriteMessage "$scratch/message.vtmsg" 'anna.berg@example.org' 'you@example.org' -- 'Hello'
 mkdir "$scratch/outbox"
 
-StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox" >/dev/null
+StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox"
 Keys Escape
 [[ $(WaitForEnd) -eq 0 ]] || Fail "Escape in view mode"
 
-StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox" >/dev/null
+StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox"
 Keys Return
 Type 'an answer that is thrown away'
 Keys Escape
 [[ $(WaitForEnd) -eq 0 ]] || Fail "Escape in compose mode"
 
 if [[ ${1:-} == --close ]]; then
-  StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox" >/dev/null
+  StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox"
   Type 'typed before closing'
   Keys alt+F4
   [[ $(WaitForEnd) -eq 0 ]] || Fail "closing the window"

@@ -13,7 +13,7 @@ for entry in "${languages[@]}"; do
   read -r language replyKey sendKey <<<"$entry"
   outbox="$scratch/outbox-$language"
   mkdir "$outbox"
-  StartProgram "$language" you@example.org "$scratch/message.vtmsg" "$outbox" >/dev/null
+  StartProgram "$language" you@example.org "$scratch/message.vtmsg" "$outbox"
   if [[ $language == E ]]; then
     Keys Return
   else

@@ -186,12 +186,13 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardArrowTest, ::testing::ValuesIn(kArrow
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardTest, ArrowsInTheMemoMoveTheCursorNotTheFocus) {
-  form->memo->SetText("ab");
+  form->memo->SetText("ab\r\ncd");
   form->memo->SetSelStart(1);
-  Click(Qt::Key_Left);
+  Click(Qt::Key_Right);
   Click(Qt::Key_Down);
+  Click(Qt::Key_Left);
   EXPECT_EQ(form->FocusedName(), "memo");
-  EXPECT_EQ(form->memo->SelStart(), 2);
+  EXPECT_EQ(form->memo->SelStart(), 4);
 }
 
 struct TClickCase {

@@ -132,7 +132,7 @@ TEST_F(Reply, AddressesTheSenderAndKeepsTheOldBodyUnderTheSeparator) {
     EXPECT_TRUE(form->Memo->Focused());
     EXPECT_EQ(form->Memo->SelStart(), 0);
 
-    QTest::keyClicks(Window(form), "Thanks");
+    TypeKeys(Window(form), "Thanks");
     EXPECT_EQ(form->Memo->Text(), "Thanks\r\n--------\r\n" + std::string(body));
     EXPECT_TRUE(OutboxFiles().empty());
     Application->ResetForTests();
@@ -191,7 +191,7 @@ TEST_F(Send, FailureKeepsTheWindowAndItsContentForAnotherTry) {
   TForm1* form = Open("E", std::string(kOwn), Message("anna@example.org", "Hello"));
   ShowAndActivate();
   QTest::keyClick(Window(form), Qt::Key_Return);
-  QTest::keyClicks(Window(form), "Answer");
+  TypeKeys(Window(form), "Answer");
   QTest::keyClick(Window(form), Qt::Key_S, Qt::AltModifier);
 
   ASSERT_EQ(errorBoxes.size(), 1u);

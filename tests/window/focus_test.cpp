@@ -120,7 +120,7 @@ TEST_F(FocusRules, EnterInTheMemoStartsALine) {
   TForm1* form = OpenShown(TOpening::Compose);
   form->Memo->SetSelStart(5);
   QTest::keyClick(Window(form), Qt::Key_Return);
-  QTest::keyClicks(Window(form), "x");
+  TypeKeys(Window(form), "x");
   EXPECT_EQ(form->Memo->Text(), "Draft\r\nx");
   EXPECT_FALSE(Application->Terminated());
 }
@@ -213,7 +213,7 @@ TEST_F(FocusRules, EveryKeyboardPathPressesSend) {
 TEST_F(FocusRules, AnAccessLetterTypedInTheMemoIsText) {
   TForm1* form = OpenShown(TOpening::Compose);
   form->Memo->SetSelStart(5);
-  QTest::keyClicks(Window(form), "s");
+  TypeKeys(Window(form), "s");
   EXPECT_EQ(form->Memo->Text(), "Drafts");
   EXPECT_FALSE(Application->Terminated());
 }

@@ -5,11 +5,18 @@
 
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "toolkit/application.h"
+
+void TypeKeys(QWindow* window, std::string_view text) {
+  for (const char key : text) {
+    QTest::keyClick(window, key);
+  }
+}
 
 void TWindowTest::SetUp() {
   std::filesystem::create_directory(OutboxPath());

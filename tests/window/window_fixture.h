@@ -11,6 +11,11 @@
 #include "temp_directory.h"
 #include "window/unit1.h"
 
+class QWindow;
+
+// Types ASCII text key by key into whatever has the focus in the window.
+void TypeKeys(QWindow* window, std::string_view text);
+
 class TWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -1,0 +1,148 @@
+// The controls' own settings as the user meets them: labels that fit their
+// text and name their control, rows of the set height, a memo that reports
+// every change and can be made editable again, button access keys, and a
+// form that fires nothing while it is destroyed.
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+namespace {
+
+class TControlsForm : public TForm {
+ public:
+  TControlsForm() {
+    SetBounds(0, 0, 320, 240);
+    label = Add<TLabel>();
+    label->SetBounds(8, 8, 32, 13);
+    edit = Add<TEdit>();
+    edit->SetBounds(64, 5, 170, 21);
+    list = Add<TListBox>();
+    list->SetBounds(64, 32, 170, 57);
+    memo = Add<TMemo>();
+    memo->SetBounds(8, 96, 300, 100);
+    button = Add<TButton>();
+    button->SetBounds(8, 200, 75, 25);
+    SetActiveControl(memo);
+  }
+
+  TLabel* label;
+  TEdit* edit;
+  TListBox* list;
+  TMemo* memo;
+  TButton* button;
+};
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void Show() {
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+  }
+
+  void Type(Qt::Key key) { QTest::keyClick(form->Widget()->windowHandle(), key); }
+
+  std::unique_ptr<TControlsForm> form = std::make_unique<TControlsForm>();
+};
+
+TEST_F(ControlsTest, ALabelFitsItsTextAndNamesItsControl) {
+  form->label->SetFocusControl(form->edit);
+  form->label->SetCaption("Label1 with a longer text");
+  const int longWidth = form->label->Width();
+  const QFontMetrics metrics(form->label->Widget()->font());
+  EXPECT_GE(longWidth, metrics.horizontalAdvance(QStringLiteral("Label1 with a longer text")));
+  form->label->SetCaption("Von :");
+  EXPECT_LT(form->label->Width(), longWidth);
+  EXPECT_EQ(form->label->Height(), form->label->Widget()->sizeHint().height());
+  EXPECT_EQ(form->edit->Widget()->accessibleName(), QStringLiteral("Von :"));
+}
+
+TEST_F(ControlsTest, ListRowsHaveTheSetHeight) {
+  form->list->Add("first");
+  form->list->Add("second");
+  form->list->SetItemHeight(13);
+  auto* list = static_cast<QListWidget*>(form->list->Widget());
+  EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 13);
+  EXPECT_EQ(list->visualItemRect(list->item(1)).top(), list->visualItemRect(list->item(0)).top() + 13);
+  EXPECT_EQ(form->list->Items(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_THROW(form->list->Item(2), std::out_of_range);
+}
+
+TEST_F(ControlsTest, TheMemoReportsChangesByTheProgramAndByTheUser) {
+  int changes = 0;
+  form->memo->OnChange = [&] { ++changes; };
+  form->memo->SetText("a");
+  EXPECT_EQ(changes, 1);
+  Show();
+  Type(Qt::Key_B);
+  EXPECT_EQ(changes, 2);
+  form->memo->SetText("");
+  EXPECT_EQ(changes, 3);
+  EXPECT_TRUE(form->memo->IsEmpty());
+}
+
+TEST_F(ControlsTest, AReadOnlyMemoTakesNoTypingUntilMadeEditable) {
+  form->memo->SetText("body");
+  form->memo->SetReadOnly(true);
+  Show();
+  ASSERT_TRUE(form->memo->Focused());
+  Type(Qt::Key_X);
+  EXPECT_EQ(form->memo->Text(), "body");
+  form->memo->SetReadOnly(false);
+  form->memo->SetSelStart(0);
+  Type(Qt::Key_X);
+  EXPECT_EQ(form->memo->Text(), "xbody");
+}
+
+TEST_F(ControlsTest, AnEditShowsTheStartOfALongText) {
+  form->edit->SetText(std::string(500, 'a') + "end");
+  EXPECT_EQ(form->edit->Widget()->property("cursorPosition").toInt(), 0);
+}
+
+struct TAccessCase {
+  std::string_view caption;
+  char key;
+};
+
+constexpr TAccessCase kAccessCases[] = {
+    {.caption = "&Send", .key = 'S'},     {.caption = "&antwoorden", .key = 'A'},
+    {.caption = "R&eply", .key = 'E'},    {.caption = "&&Send", .key = 0},
+    {.caption = "a&&&b", .key = 'B'},     {.caption = "&R\xC3\xA9pondre", .key = 'R'},
+    {.caption = "&\xC3\xA9t\xC3\xA9", .key = 0}, {.caption = "button", .key = 0},
+    {.caption = "end&", .key = 0},        {.caption = "&2nd", .key = '2'},
+};
+
+TEST_F(ControlsTest, ButtonAccessKeys) {
+  for (const TAccessCase& test : kAccessCases) {
+    form->button->SetCaption(test.caption);
+    EXPECT_EQ(form->button->AccessKey(), test.key) << test.caption;
+  }
+}
+
+TEST_F(ControlsTest, NothingFiresWhileTheFormIsDestroyed) {
+  std::vector<std::string> events;
+  Show();
+  form->memo->SetFocus();
+  for (TWinControl* control : form->TabOrderList()) {
+    control->OnEnter = [&events] { events.push_back("enter"); };
+  }
+  form->memo->OnChange = [&events] { events.push_back("change"); };
+  form->OnResize = [&events] { events.push_back("resize"); };
+  events.clear();
+  form.reset();
+  EXPECT_TRUE(events.empty());
+}
+
+}  // namespace
