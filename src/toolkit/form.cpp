@@ -171,7 +171,7 @@ void TForm::DoCreate() {
 }
 
 void TForm::Fire(const std::function<void()>& handler) {
-  if (destroying || !handler) {
+  if (!handler) {
     return;
   }
   Application->Guard(handler);

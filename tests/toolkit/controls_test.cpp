@@ -75,7 +75,8 @@ TEST_F(ControlsTest, ListRowsHaveTheSetHeight) {
   form->list->SetItemHeight(13);
   auto* list = static_cast<QListWidget*>(form->list->Widget());
   EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 13);
-  EXPECT_EQ(list->visualItemRect(list->item(1)).top(), list->visualItemRect(list->item(0)).top() + 13);
+  EXPECT_EQ(list->visualItemRect(list->item(1)).top(),
+            list->visualItemRect(list->item(0)).top() + 13);
   EXPECT_EQ(form->list->Items(), (std::vector<std::string>{"first", "second"}));
   EXPECT_THROW(form->list->Item(2), std::out_of_range);
 }
@@ -117,11 +118,16 @@ struct TAccessCase {
 };
 
 constexpr TAccessCase kAccessCases[] = {
-    {.caption = "&Send", .key = 'S'},     {.caption = "&antwoorden", .key = 'A'},
-    {.caption = "R&eply", .key = 'E'},    {.caption = "&&Send", .key = 0},
-    {.caption = "a&&&b", .key = 'B'},     {.caption = "&R\xC3\xA9pondre", .key = 'R'},
-    {.caption = "&\xC3\xA9t\xC3\xA9", .key = 0}, {.caption = "button", .key = 0},
-    {.caption = "end&", .key = 0},        {.caption = "&2nd", .key = '2'},
+    {.caption = "&Send", .key = 'S'},
+    {.caption = "&antwoorden", .key = 'A'},
+    {.caption = "R&eply", .key = 'E'},
+    {.caption = "&&Send", .key = 0},
+    {.caption = "a&&&b", .key = 'B'},
+    {.caption = "&R\xC3\xA9pondre", .key = 'R'},
+    {.caption = "&\xC3\xA9t\xC3\xA9", .key = 0},
+    {.caption = "button", .key = 0},
+    {.caption = "end&", .key = 0},
+    {.caption = "&2nd", .key = '2'},
 };
 
 TEST_F(ControlsTest, ButtonAccessKeys) {
