@@ -2,7 +2,9 @@
 // same six controls and sizes as the message window, filled from a message file the
 // plainest way (std::ifstream, split at LF, body through QString::fromUtf8).
 // It does none of the program's own work: no byte-exact texts, no layout rule, no checks.
-// Usage: bench_bare_window MESSAGE-FILE
+// With --editable the body opens editable with the focus and the cursor at its start, as
+// a composed message does, and the window asks for activation so that keys reach it.
+// Usage: bench_bare_window [--editable] MESSAGE-FILE
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,6 +28,8 @@ struct TBareMessage {
   std::vector<std::string> recipients;
   std::string body;
 };
+
+enum class TBodyMode { ReadOnly, Editable };
 
 std::string ReadLine(std::istream& in) {
   std::string line;
@@ -48,7 +53,7 @@ TBareMessage ReadBareMessage(const char* path) {
 }
 
 // Sizes and positions of the message window after a successful start-up.
-void BuildWindow(QWidget& window, const TBareMessage& message) {
+void BuildWindow(QWidget& window, const TBareMessage& message, TBodyMode mode) {
   window.setWindowTitle(QString::fromUtf8("Veltrane Mail   " + message.dateLine));
   window.resize(300, 304);
 
@@ -74,25 +79,36 @@ void BuildWindow(QWidget& window, const TBareMessage& message) {
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setPlainText(QString::fromUtf8(message.body));
-  memo->setReadOnly(true);
 
   auto* button = new QPushButton("&Reply", &window);
   button->setGeometry(112, 237, 75, 25);
+  if (mode == TBodyMode::Editable) {
+    memo->moveCursor(QTextCursor::Start);
+    memo->setFocus();
+    return;
+  }
+  memo->setReadOnly(true);
   button->setFocus();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: bench_bare_window MESSAGE-FILE\n";
+  const bool editable = argc == 3 && std::string_view(argv[1]) == "--editable";
+  if (argc != 2 && !editable) {
+    std::cerr << "usage: bench_bare_window [--editable] MESSAGE-FILE\n";
     return 2;
   }
+  const TBodyMode mode = editable ? TBodyMode::Editable : TBodyMode::ReadOnly;
   // Qt sees only the program name, as in the program itself.
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
   QWidget window;
-  BuildWindow(window, ReadBareMessage(argv[1]));
+  BuildWindow(window, ReadBareMessage(argv[argc - 1]), mode);
   window.show();
+  if (mode == TBodyMode::Editable) {
+    // Without a window manager nothing else gives the window the keyboard focus.
+    window.activateWindow();
+  }
   return application.exec();
 }

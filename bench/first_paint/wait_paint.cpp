@@ -5,49 +5,24 @@
 // the only new one. Usage: bench_wait_paint [--timeout SECONDS] [--] command [argument...]
 
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
-extern char** environ;
+#include "common/child_process.h"
+#include "common/xcb_support.h"
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-struct TFreeDeleter {
-  void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFreeDeleter>;
-
 struct TOptions {
   double timeoutSeconds = 60;
   char** command = nullptr;
-};
-
-struct TRectangle {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-
-  bool Intersects(const TRectangle& other) const {
-    return left < other.left + other.width && other.left < left + width &&
-           top < other.top + other.height && other.top < top + height;
-  }
 };
 
 struct TResult {
@@ -92,15 +67,14 @@ class TScreenWatch {
     if (xcb_connection_has_error(connection)) {
       throw std::runtime_error("cannot open the X display");
     }
-    root = ScreenAt(screenNumber)->root;
-    damageEvent = DamageFirstEvent();
+    root = ScreenAt(connection, screenNumber)->root;
+    damageEvent = DamageFirstEvent(connection);
     uint32_t eventMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &eventMask);
     damage = xcb_generate_id(connection);
     xcb_damage_create(connection, damage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     // A round trip makes sure the server has both in force before the command starts.
-    TReply<xcb_get_input_focus_reply_t> sync(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    RoundTrip(connection);
   }
   ~TScreenWatch() { xcb_disconnect(connection); }
   TScreenWatch(const TScreenWatch&) = delete;
@@ -120,35 +94,13 @@ class TScreenWatch {
   }
 
  private:
-  xcb_screen_t* ScreenAt(int number) const {
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (; screens.rem > 0 && number > 0; --number) {
-      xcb_screen_next(&screens);
-    }
-    return screens.data;
-  }
-
-  uint8_t DamageFirstEvent() const {
-    const xcb_query_extension_reply_t* extension =
-        xcb_get_extension_data(connection, &xcb_damage_id);
-    if (extension == nullptr || !extension->present) {
-      throw std::runtime_error("the X server has no DAMAGE extension");
-    }
-    TReply<xcb_damage_query_version_reply_t> version(xcb_damage_query_version_reply(
-        connection, xcb_damage_query_version(connection, 1, 1), nullptr));
-    if (!version) {
-      throw std::runtime_error("the DAMAGE extension does not answer");
-    }
-    return extension->first_event;
-  }
-
   bool HandleEvent(const xcb_generic_event_t& event, TClock::time_point launch, TResult& result) {
     const uint8_t type = event.response_type & 0x7f;
     if (type == XCB_MAP_NOTIFY) {
       const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
       if (window == XCB_NONE && !map.override_redirect && map.event == root) {
         window = map.window;
-        area = WindowArea(map.window);
+        area = WindowArea(connection, map.window);
         result.mappedMs = MillisecondsSince(launch);
       }
       return false;
@@ -171,16 +123,6 @@ class TScreenWatch {
     return false;
   }
 
-  TRectangle WindowArea(xcb_window_t target) const {
-    TReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, target), nullptr));
-    if (!geometry) {
-      return {};
-    }
-    const int border = 2 * geometry->border_width;
-    return {geometry->x, geometry->y, geometry->width + border, geometry->height + border};
-  }
-
   xcb_connection_t* connection = nullptr;
   xcb_window_t root = 0;
   xcb_damage_damage_t damage = 0;
@@ -188,38 +130,6 @@ class TScreenWatch {
   xcb_window_t window = XCB_NONE;  // the first new top-level window, once mapped
   TRectangle area;
 };
-
-pid_t Launch(char** command) {
-  pid_t child = 0;
-  const int error = posix_spawnp(&child, command[0], nullptr, nullptr, command, environ);
-  if (error != 0) {
-    throw std::runtime_error(std::string("cannot start ") + command[0] + ": " +
-                             std::strerror(error));
-  }
-  return child;
-}
-
-// Ends the command (TERM, then KILL after a grace period) and returns its peak memory.
-long EndChild(pid_t child) {
-  kill(child, SIGTERM);
-  rusage usage{};
-  int status = 0;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    if (wait4(child, &status, WNOHANG, &usage) == child) {
-      return usage.ru_maxrss;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(child, SIGKILL);
-  wait4(child, &status, 0, &usage);
-  return usage.ru_maxrss;
-}
-
-// Leaves an ended child unreaped, so that EndChild can still collect its peak memory.
-bool ChildEnded(pid_t child) {
-  siginfo_t info{};
-  return waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
-}
 
 // Returns why the wait failed, or an empty text once the window has been drawn in.
 std::string WaitForPaint(TScreenWatch& watch, pid_t child, TClock::time_point launch,
@@ -247,7 +157,7 @@ TResult Measure(const TOptions& options) {
   TScreenWatch watch;
   TResult result;
   const TClock::time_point launch = TClock::now();
-  const pid_t child = Launch(options.command);
+  const pid_t child = LaunchCommand(options.command);
   const std::string failure = WaitForPaint(watch, child, launch, options.timeoutSeconds, result);
   result.maxRssKb = EndChild(child);
   if (!failure.empty()) {

@@ -108,14 +108,18 @@ void TForm::ApplyMinimumSize() {
 }
 
 void TForm::SetMaximizeBox(bool value) {
-  maximizeBox = value;
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint;
   if (value) {
     flags |= Qt::WindowMaximizeButtonHint;
   }
+  // Qt hides a window whose flags change.
+  const bool shown = widget->isVisible();
   widget->setWindowFlags(flags);
+  if (shown) {
+    widget->show();
+  }
 }
 
 TWinControl* TForm::ActiveControl() const {
@@ -171,7 +175,7 @@ void TForm::DoCreate() {
 }
 
 void TForm::Fire(const std::function<void()>& handler) {
-  if (!handler) {
+  if (destroying || !handler) {
     return;
   }
   Application->Guard(handler);

@@ -111,7 +111,6 @@ class TForm {
   int minimumWidth = 0;
   int minimumHeight = 0;
   bool keyPreview = false;
-  bool maximizeBox = true;
   bool destroying = false;
   bool activated = false;
   bool settingSize = false;

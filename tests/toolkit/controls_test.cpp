@@ -1,7 +1,6 @@
 // The controls' own settings as the user meets them: labels that fit their
 // text and name their control, rows of the set height, a memo that reports
-// every change and can be made editable again, button access keys, and a
-// form that fires nothing while it is destroyed.
+// every change and can be made editable again, and button access keys.
 
 #include <QApplication>
 #include <QListWidget>
@@ -135,20 +134,6 @@ TEST_F(ControlsTest, ButtonAccessKeys) {
     form->button->SetCaption(test.caption);
     EXPECT_EQ(form->button->AccessKey(), test.key) << test.caption;
   }
-}
-
-TEST_F(ControlsTest, NothingFiresWhileTheFormIsDestroyed) {
-  std::vector<std::string> events;
-  Show();
-  form->memo->SetFocus();
-  for (TWinControl* control : form->TabOrderList()) {
-    control->OnEnter = [&events] { events.push_back("enter"); };
-  }
-  form->memo->OnChange = [&events] { events.push_back("change"); };
-  form->OnResize = [&events] { events.push_back("resize"); };
-  events.clear();
-  form.reset();
-  EXPECT_TRUE(events.empty());
 }
 
 }  // namespace

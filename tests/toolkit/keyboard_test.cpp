@@ -4,12 +4,15 @@
 // preview with a release only after its press, and exceptions from handlers.
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -294,6 +297,30 @@ TEST_F(KeyboardTest, AnExceptionFromAHandlerReachesTheErrorBoxAndGoesNoFurther) 
   form->clickThrows = false;
   Click(Qt::Key_Space);
   EXPECT_EQ(form->clicks, 2);
+}
+
+// The same with the real error box, closed by an Escape sent to the box.
+TEST_F(KeyboardTest, TheEscapeThatClosesTheErrorBoxIsNotThisWindowsKey) {
+  Application->SetErrorPresenter({});
+  form->clickThrows = true;
+  FocusButton();
+  bool boxSeen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || box->windowHandle() == nullptr) {
+      return;
+    }
+    boxSeen = true;
+    QTest::keyPress(box->windowHandle(), Qt::Key_Escape);
+  });
+  poll.start(10);
+  QTest::keyPress(Window(), Qt::Key_Return);
+  poll.stop();
+  ASSERT_TRUE(boxSeen);
+  QTest::keyRelease(Window(), Qt::Key_Escape);
+  EXPECT_EQ(std::count(form->keysUp.begin(), form->keysUp.end(), VK_ESCAPE), 0);
+  EXPECT_TRUE(form->Visible());
 }
 
 TEST_F(KeyboardTest, EnterRunsForEachWayInButNotWhenTheWindowComesBack) {
