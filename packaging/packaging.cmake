@@ -19,14 +19,14 @@ set(CPACK_PACKAGE_NAME veltrane-mail)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Veltrane Mail developers <dev@veltrane.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "window that shows one mail message and replies to it or sends it")
+# Lines of the extended description stay below 80 columns, as dpkg shows them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A host mail system starts this program once per message. It shows the\n"
-    "message's sender, date, recipients and body in a window whose texts are\n"
-    "in Dutch, French, English or German, turns it into a reply with one\n"
-    "button, and on Send writes one outbox file per recipient for the host to\n"
-    "collect. It does no networking and keeps no store.")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-# Without a display the binary packs its debugging symbols; the package goes without.
+    "A host mail system starts this program once per message. It shows the\n\
+message's sender, date, recipients and body in a window whose texts are in\n\
+Dutch, French, English or German, turns it into a reply with one button,\n\
+and on Send writes one outbox file per recipient for the host to collect.\n\
+It does no networking and keeps no store.")
+# RelWithDebInfo builds carry debugging symbols; the packaged binary goes without.
 set(CPACK_STRIP_FILES ON)
 # Directories that the package creates get 0755 whatever the builder's umask is.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -41,7 +41,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Debian keeps manual pages gzipped.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_manual_pages.cmake)
+# Debian keeps manual pages gzipped; -n leaves the name and time out, so the
+# package's bytes do not depend on when it was built.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/compress_manual_pages.cmake @ONLY CONTENT [[
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.[1-9]")
+list(FILTER pages INCLUDE REGEX "/man/man[1-9]/[^/]+$")
+foreach(page IN LISTS pages)
+  execute_process(COMMAND gzip -9nf "${page}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+]])
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/compress_manual_pages.cmake)
 
 include(CPack)
