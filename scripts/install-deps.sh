@@ -6,13 +6,13 @@ set -euo pipefail
 
 # Build, program, unit, window and end-to-end tests, and the reader's fuzz target.
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config dpkg-dev
   qt6-base-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox x11-utils
   locales
   clang libclang-rt-14-dev
-  libxcb1-dev libxcb-damage0-dev
+  libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
 )
 
 # Only the first-paint benchmark uses these: the dialog tools it measures beside ours,

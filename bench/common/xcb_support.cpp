@@ -16,8 +16,7 @@ xcb_screen_t* ScreenAt(xcb_connection_t* connection, int number) {
 }
 
 uint8_t DamageFirstEvent(xcb_connection_t* connection) {
-  const xcb_query_extension_reply_t* extension =
-      xcb_get_extension_data(connection, &xcb_damage_id);
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_damage_id);
   if (extension == nullptr || !extension->present) {
     throw std::runtime_error("the X server has no DAMAGE extension");
   }

@@ -101,21 +101,11 @@ RunRounds typical veltrane-mail floor "${tools[@]}"
 RunRounds 5mb veltrane-mail floor
 RunRounds 50mb veltrane-mail floor
 
-# Median of one column of a sample file; empty when no round succeeded.
-Median() {
-  local file=$1 column=$2
-  [[ -s "$file" ]] || return 0
-  cut -d' ' -f"$column" "$file" | sort -g |
-    awk '{ value[NR] = $1 } END { if (NR % 2) print value[(NR + 1) / 2]; else print (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
-}
+# Median and Ratio; a median is empty when no round succeeded.
+source "$here/../common/stats.sh"
 
 Rounds() {
   if [[ -f "$1" ]]; then wc -l <"$1"; else echo 0; fi
-}
-
-Ratio() {
-  [[ -n "$1" && -n "$2" ]] || { echo "n/a"; return; }
-  awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
 }
 
 Report() {
