@@ -141,10 +141,6 @@ TFileHandle CreateExclusive(const std::string& path) {
   return OpenChecked("create", path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
-TFileHandle CreateOrReplace(const std::string& path) {
-  return OpenChecked("create", path, O_WRONLY | O_CREAT | O_TRUNC);
-}
-
 TFileHandle OpenDirectory(const std::string& path) {
   return OpenChecked("open", path, O_RDONLY | O_DIRECTORY);
 }

@@ -37,8 +37,6 @@ class TFileHandle {
 TFileHandle OpenForReading(const std::string& path);
 // Creates a new file; fails if the name exists, also as a link (O_EXCL|O_NOFOLLOW).
 TFileHandle CreateExclusive(const std::string& path);
-// Creates a file or truncates the existing one.
-TFileHandle CreateOrReplace(const std::string& path);
 TFileHandle OpenDirectory(const std::string& path);
 void RenameNoReplace(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);

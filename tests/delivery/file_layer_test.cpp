@@ -80,7 +80,7 @@ TEST_F(TFileLayerTest, AWrittenFileReadsBackWholeWithItsSize) {
   using namespace std::string_literals;
   const std::string bytes = std::string(70000, 'a') + "\r\n\x1a\0end"s;
   {
-    TFileHandle file = CreateOrReplace(InOutbox("file"));
+    TFileHandle file = CreateExclusive(InOutbox("file"));
     file.WriteAll(bytes);
     file.Close();
   }

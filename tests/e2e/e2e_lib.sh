@@ -21,8 +21,17 @@ StartProgram() {
   programPid=$!
   programWindow=$(timeout 20 xdotool search --sync --onlyvisible --pid "$programPid" \
     --name '^Veltrane Mail' | head -n 1) || Fail "no window appeared: $(cat "$scratch/stderr")"
-  # The first activation and focus come without a click; give them a moment.
-  sleep 0.5
+  WaitForFocus "$programWindow"
+}
+
+# The first activation gives the window the keyboard focus without a click;
+# keys sent before that would go elsewhere.
+WaitForFocus() {
+  for _ in $(seq 200); do
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return 0
+    sleep 0.05
+  done
+  Fail "window $1 never got the keyboard focus"
 }
 
 # WaitForEnd: the program's exit status, or a failure if it is still running.

@@ -21,7 +21,7 @@ StillRunning || Fail "the Escape that closed the error box ended the program"
 
 mkdir "$outbox"
 xdotool windowactivate --sync "$programWindow" 2>/dev/null || true
-sleep 0.3
+WaitForFocus "$programWindow"
 Keys alt+s
 [[ $(WaitForEnd) -eq 0 ]] || Fail "exit status after the second Send"
 ExpectOutboxFile "$outbox" you@example.org anna.berg@example.org "$scratch/body"

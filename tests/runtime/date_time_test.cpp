@@ -171,10 +171,17 @@ TEST(FormatDateTime, IgnoresTheLocale) {
 TEST(Now, IsTheLocalTimeOfTheClock) {
   setenv("TZ", "XST-5:45", 1);
   tzset();
+  // time() reads a coarser clock that may lag a tick behind; bracket with
+  // the clock that Now() reads.
+  const auto seconds = [] {
+    timespec reading{};
+    clock_gettime(CLOCK_REALTIME, &reading);
+    return reading.tv_sec;
+  };
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const time_t before = time(nullptr);
+    const time_t before = seconds();
     const TDateTime now = Now();
-    if (time(nullptr) != before) {
+    if (seconds() != before) {
       continue;
     }
     tm local{};

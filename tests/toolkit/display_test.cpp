@@ -11,7 +11,7 @@ namespace {
 
 TEST(DisplayCheck, AnUnreachableDisplayIsOneLineAndStatusOne) {
   EXPECT_EXIT(Application->Initialize("/usr/bin/veltrane-mail"), ::testing::ExitedWithCode(1),
-              "^veltrane-mail: cannot open display: :249\n$");
+              "^veltrane-mail: cannot open display: :65049\n$");
 }
 
 TEST(DisplayCheck, NoDisplayNamedIsOneLineAndStatusOne) {
