@@ -7,3 +7,10 @@
 
 std::string FormatOutboxMessage(std::string_view sender, std::string_view dateLine,
                                 std::string_view recipient, std::string_view body);
+
+// The same bytes in the pieces that delivery writes in turn, so that the clock
+// is read for the date line after the sender line has gone out, and the body
+// is written from where it stands: the sender line, then the rest of the
+// header, then the body itself.
+std::string FormatSenderLine(std::string_view sender);
+std::string FormatHeaderAfterSender(std::string_view dateLine, std::string_view recipient);

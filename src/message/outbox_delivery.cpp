@@ -9,15 +9,11 @@
 
 void WriteOutboxFile(TFileHandle& file, std::string_view ownAddress, std::string_view recipient,
                      std::string_view body, const TClock& clock) {
-  // The sender line is the file's first line; it goes out before the clock
-  // is read for the date line, so the date line can show a later second
-  // than the name.
-  const size_t senderLineLength = ownAddress.size() + 2;
-  const std::string senderOnly = FormatOutboxMessage(ownAddress, {}, {}, {});
-  file.WriteAll(std::string_view(senderOnly).substr(0, senderLineLength));
-  const std::string dateLine = DateTimeToStr(clock());
-  const std::string message = FormatOutboxMessage(ownAddress, dateLine, recipient, body);
-  file.WriteAll(std::string_view(message).substr(senderLineLength));
+  // The sender line goes out before the clock is read for the date line, so
+  // the date line can show a later second than the name.
+  file.WriteAll(FormatSenderLine(ownAddress));
+  file.WriteAll(FormatHeaderAfterSender(DateTimeToStr(clock()), recipient));
+  file.WriteAll(body);
 }
 
 void Deliver(std::string_view ownAddress, const std::string& outboxDirectory,

@@ -104,16 +104,14 @@ void TOutboxStaging::Commit() {
 }
 
 TFileHandle TOutboxStaging::CreateStagedFile(std::string& stagedPath) {
-  for (unsigned tries = 1;; ++tries) {
+  for (unsigned tries = 1; tries < kMaxStagedNameTries; ++tries) {
     stagedPath = StagedFileName(directory, static_cast<long>(getpid()), nextSerial++);
-    try {
-      return CreateExclusive(stagedPath);
-    } catch (const EInOutError& error) {
-      if (error.ErrorCode() != EEXIST || tries == kMaxStagedNameTries) {
-        throw;
-      }
+    if (std::optional<TFileHandle> file = CreateExclusiveIfFree(stagedPath)) {
+      return std::move(*file);
     }
   }
+  stagedPath = StagedFileName(directory, static_cast<long>(getpid()), nextSerial++);
+  return CreateExclusive(stagedPath);
 }
 
 void TOutboxStaging::Drop(TStagedFile& staged) {
@@ -147,9 +145,8 @@ void TOutboxStaging::PlaceAll() {
       if (AlreadyDelivered().empty()) {
         throw;
       }
-      const std::string finalName =
-          OutboxFileName(directory, staged.recipient, SendStamp(staged.stamp));
-      throw EInOutError("rename", staged.stagedPath + " to " + finalName + AlreadyDelivered(),
+      throw EInOutError("rename",
+                        staged.stagedPath + " to " + FinalName(staged) + AlreadyDelivered(),
                         error.ErrorCode());
     }
   }
@@ -158,20 +155,19 @@ void TOutboxStaging::PlaceAll() {
 void TOutboxStaging::Place(TStagedFile& staged) {
   // A taken name belongs to another run (or was planted): it is never
   // replaced, the file moves on to the next second's stamp instead.
-  for (unsigned tries = 1;; ++tries) {
-    const std::string finalName =
-        OutboxFileName(directory, staged.recipient, SendStamp(staged.stamp));
-    try {
-      RenameNoReplace(staged.stagedPath, finalName);
+  for (unsigned tries = 1; tries < kMaxStampTries; ++tries) {
+    if (RenameIfFree(staged.stagedPath, FinalName(staged))) {
       staged.placed = true;
       return;
-    } catch (const EInOutError& error) {
-      if (error.ErrorCode() != EEXIST || tries == kMaxStampTries) {
-        throw;
-      }
     }
     staged.stamp = NextSecond(staged.stamp);
   }
+  RenameNoReplace(staged.stagedPath, FinalName(staged));
+  staged.placed = true;
+}
+
+std::string TOutboxStaging::FinalName(const TStagedFile& staged) const {
+  return OutboxFileName(directory, staged.recipient, SendStamp(staged.stamp));
 }
 
 std::string TOutboxStaging::AlreadyDelivered() const {

@@ -57,6 +57,7 @@ class TOutboxStaging {
   void FlushBatch();
   void PlaceAll();
   void Place(TStagedFile& staged);
+  std::string FinalName(const TStagedFile& staged) const;
   std::string AlreadyDelivered() const;
 
   std::string directory;

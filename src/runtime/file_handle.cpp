@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "runtime/in_out_error.h"
@@ -21,17 +22,41 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, like any editor
   throw EInOutError(action, path, errno);
 }
 
-TFileHandle OpenChecked(std::string_view action, const std::string& path, int flags) {
+// An empty result only where the name is taken and the caller allows it.
+std::optional<TFileHandle> Open(std::string_view action, const std::string& path, int flags,
+                                bool takenIsAnswer) {
   for (;;) {
     const int fd = SystemCalls().Open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
     if (fd >= 0) {
       return TFileHandle(fd, path);
+    }
+    if (takenIsAnswer && errno == EEXIST) {
+      return std::nullopt;
     }
     if (errno != EINTR) {
       Fail(action, path);
     }
   }
 }
+
+TFileHandle OpenChecked(std::string_view action, const std::string& path, int flags) {
+  return std::move(*Open(action, path, flags, false));
+}
+
+// False only where the target is taken and the caller allows it.
+bool Rename(const std::string& from, const std::string& to, bool takenIsAnswer) {
+  while (SystemCalls().RenameNoReplace(from.c_str(), to.c_str()) != 0) {
+    if (takenIsAnswer && errno == EEXIST) {
+      return false;
+    }
+    if (errno != EINTR) {
+      Fail("rename", from + " to " + to);
+    }
+  }
+  return true;
+}
+
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
 
 }  // namespace
 
@@ -138,7 +163,11 @@ TFileHandle OpenForReading(const std::string& path) {
 }
 
 TFileHandle CreateExclusive(const std::string& path) {
-  return OpenChecked("create", path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  return OpenChecked("create", path, kCreateFlags);
+}
+
+std::optional<TFileHandle> CreateExclusiveIfFree(const std::string& path) {
+  return Open("create", path, kCreateFlags, true);
 }
 
 TFileHandle OpenDirectory(const std::string& path) {
@@ -146,11 +175,11 @@ TFileHandle OpenDirectory(const std::string& path) {
 }
 
 void RenameNoReplace(const std::string& from, const std::string& to) {
-  while (SystemCalls().RenameNoReplace(from.c_str(), to.c_str()) != 0) {
-    if (errno != EINTR) {
-      Fail("rename", from + " to " + to);
-    }
-  }
+  Rename(from, to, false);
+}
+
+bool RenameIfFree(const std::string& from, const std::string& to) {
+  return Rename(from, to, true);
 }
 
 void RemoveFile(const std::string& path) {

@@ -4,6 +4,7 @@
 // TFileHandle closes its descriptor on destruction (unchecked, for unwinding);
 // Close() is the checked close that a writer must call.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,12 @@ class TFileHandle {
 TFileHandle OpenForReading(const std::string& path);
 // Creates a new file; fails if the name exists, also as a link (O_EXCL|O_NOFOLLOW).
 TFileHandle CreateExclusive(const std::string& path);
+// The same, but a name that is taken gives no handle instead of an error.
+std::optional<TFileHandle> CreateExclusiveIfFree(const std::string& path);
 TFileHandle OpenDirectory(const std::string& path);
 void RenameNoReplace(const std::string& from, const std::string& to);
+// The same, but a target that is taken gives false instead of an error.
+bool RenameIfFree(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
 
 // A regular file, symbolic links followed; directories, FIFOs and devices do not count.
