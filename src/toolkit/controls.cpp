@@ -1,11 +1,12 @@
-// TControl and TWinControl: position, size, enabled state, tab stop and focus
-// of a control's widget inside its form.
+// TControl and TWinControl: position, size, enabled state, accessible name,
+// tab stop and focus of a control's widget inside its form.
 
 #include "toolkit/controls.h"
 
 #include <QWidget>
 
 #include "toolkit/form.h"
+#include "toolkit/qt_text.h"
 
 TControl::TControl(TForm& owner, QWidget* widget) : owner(owner), widget(widget) {
   widget->show();
@@ -49,6 +50,10 @@ bool TControl::Enabled() const {
 }
 void TControl::SetEnabled(bool value) {
   widget->setEnabled(value);
+}
+
+void TControl::SetAccessibleName(std::string_view name) {
+  widget->setAccessibleName(ToQString(name));
 }
 
 TWinControl::TWinControl(TForm& owner, QWidget* widget) : TControl(owner, widget) {

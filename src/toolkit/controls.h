@@ -34,6 +34,8 @@ class TControl {
 
   bool Enabled() const;
   void SetEnabled(bool value);
+  // What a screen reader announces for a control that no label names.
+  void SetAccessibleName(std::string_view name);
   QWidget* Widget() const { return widget; }
 
  protected:

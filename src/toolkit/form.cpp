@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -74,11 +75,17 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   SetOuterSize(width, height);
 }
 
+// Qt sends a move of a shown window with the size it last heard back from the
+// window system; a resize still on its way would then be undone by the move.
 void TForm::MoveFrame(int left, int top) {
   requestedLeft = left;
   requestedTop = top;
   positionPending = true;
   widget->move(left, top);
+  QWindow* window = widget->windowHandle();
+  if (window != nullptr && widget->isVisible() && window->size() != widget->size()) {
+    window->setGeometry(widget->geometry());
+  }
 }
 
 // Runs the resize handler at once, as a size change from the program does,

@@ -112,6 +112,7 @@ void TForm1::InitialMode() {
   const TLanguageTexts& texts = LanguageTexts(settings.languageCode);
   Label1->SetCaption(LanguageText(texts.label1));
   Label2->SetCaption(LanguageText(texts.label2));
+  Memo->SetAccessibleName(LanguageText(texts.bodyName));
   if (ComposeMode()) {
     button->SetCaption(LanguageText(texts.sendCaption));
     button->SetEnabled(!Memo->IsEmpty());

@@ -1,0 +1,147 @@
+// The message window at a desktop font twice the usual height, as a user who
+// asks for large text has it: the window and its controls grow with the font,
+// no text is cut and no control covers another.
+
+#include <QApplication>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QWindow>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/application.h"
+#include "window/layout.h"
+#include "window_fixture.h"
+
+namespace {
+
+// Two recipients, so that `dest` shows more than one row.
+constexpr std::string_view kColleagueMessage =
+    "anna.berg@example.org\r\n"
+    "19-6-1999 14:05:33\r\n"
+    "you@example.org\r\n"
+    "team@example.org\r\n"
+    "\r\n"
+    "Hello,\r\nsee you at ten.\r\n";
+
+struct TLanguageCase {
+  const char* language;
+};
+
+// Every language, for the captions of different lengths.
+constexpr TLanguageCase kLanguages[] = {
+    {.language = "N"}, {.language = "F"}, {.language = "E"}, {.language = "D"}};
+
+QRect Bounds(const TControl* control) {
+  return {control->Left(), control->Top(), control->Width(), control->Height()};
+}
+
+class LargeFontWindow : public TWindowTest, public ::testing::WithParamInterface<TLanguageCase> {
+ protected:
+  void SetUp() override {
+    TWindowTest::SetUp();
+    usualFont = QApplication::font();
+    QFont large = usualFont;
+    large.setPixelSize(2 * QFontInfo(usualFont).pixelSize());
+    QApplication::setFont(large);
+  }
+
+  void TearDown() override {
+    TWindowTest::TearDown();
+    QApplication::setFont(usualFont);
+  }
+
+  double UsualScale() const { return QFontMetrics(usualFont).height() / 13.0; }
+
+  QFont usualFont;
+};
+
+void ExpectNoOverlapInsideTheWindow(const TForm1* form) {
+  const std::vector<const TControl*> controls = {form->Label1, form->Label2, form->from,
+                                                 form->dest,   form->Memo,   form->button};
+  const QRect client = form->Widget()->rect();
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(client.contains(Bounds(controls[i]))) << "leaves the window";
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      EXPECT_FALSE(Bounds(controls[i]).intersects(Bounds(controls[j]))) << "overlaps " << j;
+    }
+  }
+}
+
+void ExpectLabelFitsItsText(const TLabel* label) {
+  const auto* widget = static_cast<const QLabel*>(label->Widget());
+  const QFontMetrics metrics(widget->font());
+  EXPECT_LE(metrics.horizontalAdvance(widget->text()), label->Width()) << label->Caption();
+  EXPECT_LE(metrics.height(), label->Height()) << label->Caption();
+}
+
+// The caption must fit inside the button's frame and margins, not merely its
+// outer width.
+void ExpectButtonFitsItsCaption(const TButton* button) {
+  const auto* widget = static_cast<const QPushButton*>(button->Widget());
+  QStyleOptionButton option;
+  option.initFrom(widget);
+  option.text = widget->text();
+  const QRect contents =
+      widget->style()->subElementRect(QStyle::SE_PushButtonContents, &option, widget);
+  const QFontMetrics metrics(widget->font());
+  const QRect text = metrics.boundingRect(contents, Qt::TextShowMnemonic, widget->text());
+  EXPECT_LE(text.width(), contents.width()) << button->Caption();
+  EXPECT_LE(metrics.height(), contents.height()) << button->Caption();
+}
+
+void ExpectEditTallEnoughForItsFont(const TEdit* edit) {
+  const auto* widget = static_cast<const QLineEdit*>(edit->Widget());
+  EXPECT_GE(edit->Height(), widget->minimumSizeHint().height());
+}
+
+void ExpectRowsAsHighAsALine(const TListBox* list) {
+  const auto* widget = static_cast<const QListWidget*>(list->Widget());
+  const int line = QFontMetrics(widget->font()).height();
+  ASSERT_GT(widget->count(), 0);
+  for (int row = 0; row < widget->count(); ++row) {
+    EXPECT_EQ(widget->visualItemRect(widget->item(row)).height(), line) << row;
+  }
+  // Every entry is in view without scrolling, as at the usual font.
+  EXPECT_LE(widget->visualItemRect(widget->item(widget->count() - 1)).bottom(),
+            widget->viewport()->height());
+}
+
+TEST_P(LargeFontWindow, WindowAndControlsGrowWithTheFontAndStillFit) {
+  TForm1* form = Open(GetParam().language, "you@example.org", kColleagueMessage);
+  ASSERT_FALSE(Application->Terminated());
+  ShowAndActivate();
+
+  EXPECT_NEAR(form->Scale(), 2 * UsualScale(), 0.1);
+  const TDesign design = ScaledDesign(form->Scale());
+  EXPECT_EQ(form->Width(), design.window.width);
+  EXPECT_EQ(form->Height(), design.window.height + design.extraHeight);
+
+  ExpectNoOverlapInsideTheWindow(form);
+  ExpectLabelFitsItsText(form->Label1);
+  ExpectLabelFitsItsText(form->Label2);
+  ExpectEditTallEnoughForItsFont(form->from);
+  ExpectRowsAsHighAsALine(form->dest);
+  ExpectButtonFitsItsCaption(form->button);
+
+  // The Send caption is longer than Reply's in some languages.
+  QTest::keyClick(form->Widget()->windowHandle(), Qt::Key_Return);
+  ASSERT_EQ(form->dest->Count(), 1);
+  ExpectButtonFitsItsCaption(form->button);
+  ExpectNoOverlapInsideTheWindow(form);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LargeFontWindow, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+}  // namespace
