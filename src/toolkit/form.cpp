@@ -181,8 +181,10 @@ void TForm::DoCreate() {
   Fire(OnCreate);
 }
 
+// Once the end is asked for, nothing more happens: a second click on Send,
+// or a click queued behind Escape, must not deliver again.
 void TForm::Fire(const std::function<void()>& handler) {
-  if (destroying || !handler) {
+  if (destroying || !handler || Application->Terminated()) {
     return;
   }
   Application->Guard(handler);

@@ -70,7 +70,8 @@ class TForm {
     return result;
   }
 
-  // Runs a handler of this form unless the form is being destroyed.
+  // Runs a handler of this form unless the form is being destroyed or the
+  // program is ending.
   void Fire(const std::function<void()>& handler);
   // The tab order, lowest TabOrder first, over every focusable control.
   std::vector<TWinControl*> TabOrderList() const;

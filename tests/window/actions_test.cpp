@@ -179,6 +179,33 @@ TEST_F(Send, WritesOneFilePerRecipientAndEnds) {
   EXPECT_EQ(sent.body, "Agenda\r\n");
 }
 
+// Clicks that wait in the queue behind an end request do nothing: a double
+// click on Send delivers once, and a click after Escape delivers nothing.
+TEST_F(Send, ClicksQueuedBehindTheEndDoNothing) {
+  struct TCase {
+    const char* name;
+    bool escapeFirst;
+    size_t files;
+  };
+  for (const TCase& c :
+       {TCase{"double click on Send", false, 1}, TCase{"click after Escape", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    TForm1* form = Open("E", std::string(kOwn), Message(kOwn, "Agenda", "anna@example.org\r\n"));
+    ShowAndActivate();
+    if (c.escapeFirst) {
+      QTest::keyClick(Window(form), Qt::Key_Escape);
+    }
+    const QPoint centre = form->button->Widget()->rect().center();
+    QTest::mouseClick(form->button->Widget(), Qt::LeftButton, {}, centre);
+    QTest::mouseClick(form->button->Widget(), Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(OutboxFiles().size(), c.files);
+    std::filesystem::remove_all(OutboxPath());
+    std::filesystem::create_directory(OutboxPath());
+    Application->ResetForTests();
+  }
+}
+
 TEST_F(Send, ToNoRecipientWritesNothingAndEnds) {
   TForm1* form = Open("E", std::string(kOwn), Message(kOwn, "draft", ""));
   form->button->Click();
