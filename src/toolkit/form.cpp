@@ -8,7 +8,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
@@ -136,10 +135,6 @@ TWinControl* TForm::ActiveControl() const {
 
 double TForm::Scale() const {
   return QFontMetrics(widget->font()).height() / kDesignLineHeight;
-}
-
-int TForm::Scaled(int designPixels) const {
-  return static_cast<int>(std::lround(designPixels * Scale()));
 }
 
 int TForm::ScreenWidth() const {

@@ -52,7 +52,6 @@ class TForm {
   TWinControl* ActiveControl() const;
 
   double Scale() const;
-  int Scaled(int designPixels) const;
   int ScreenWidth() const;
   int ScreenHeight() const;
 

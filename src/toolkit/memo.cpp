@@ -23,7 +23,7 @@ TMemo::TMemo(TForm& owner)
                    [this] { this->owner.Fire(OnChange); });
 }
 
-// toRawText() would turn no-break spaces into spaces.
+// The raw text, because toPlainText() would turn no-break spaces into spaces.
 std::string TMemo::Text() const {
   return FromQString(memo->document()->toRawText());
 }
