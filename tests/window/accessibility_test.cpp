@@ -14,13 +14,6 @@
 
 namespace {
 
-constexpr std::string_view kColleagueMessage =
-    "anna.berg@example.org\r\n"
-    "19-6-1999 14:05:33\r\n"
-    "you@example.org\r\n"
-    "\r\n"
-    "Hello,\r\nsee you at ten.\r\n";
-
 struct TNamesCase {
   const char* language;
   const char* sender;

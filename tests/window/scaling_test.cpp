@@ -24,15 +24,6 @@
 
 namespace {
 
-// Two recipients, so that `dest` shows more than one row.
-constexpr std::string_view kColleagueMessage =
-    "anna.berg@example.org\r\n"
-    "19-6-1999 14:05:33\r\n"
-    "you@example.org\r\n"
-    "team@example.org\r\n"
-    "\r\n"
-    "Hello,\r\nsee you at ten.\r\n";
-
 struct TLanguageCase {
   const char* language;
 };

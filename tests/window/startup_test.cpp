@@ -16,14 +16,6 @@
 
 namespace {
 
-constexpr std::string_view kColleagueMessage =
-    "anna.berg@example.org\r\n"
-    "19-6-1999 14:05:33\r\n"
-    "you@example.org\r\n"
-    "team@example.org\r\n"
-    "\r\n"
-    "Hello,\r\nsee you at ten.\r\n";
-
 QRect Bounds(const TControl* control) {
   return {control->Left(), control->Top(), control->Width(), control->Height()};
 }

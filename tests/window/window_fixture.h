@@ -13,6 +13,16 @@
 
 class QWindow;
 
+// A colleague's message to the user and a team, two recipients so that `dest`
+// shows more than one row.
+inline constexpr std::string_view kColleagueMessage =
+    "anna.berg@example.org\r\n"
+    "19-6-1999 14:05:33\r\n"
+    "you@example.org\r\n"
+    "team@example.org\r\n"
+    "\r\n"
+    "Hello,\r\nsee you at ten.\r\n";
+
 // Types ASCII text key by key into whatever has the focus in the window.
 void TypeKeys(QWindow* window, std::string_view text);
 
