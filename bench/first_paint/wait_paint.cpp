@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/child_process.h"
+#include "common/command_options.h"
 #include "common/xcb_support.h"
 
 namespace {
@@ -32,25 +33,8 @@ struct TResult {
 };
 
 TOptions ParseOptions(int argc, char** argv) {
-  TOptions options;
-  int index = 1;
-  for (; index < argc && argv[index][0] == '-'; ++index) {
-    std::string option = argv[index];
-    if (option == "--") {
-      ++index;
-      break;
-    }
-    if (option == "--timeout" && index + 1 < argc) {
-      options.timeoutSeconds = std::stod(argv[++index]);
-      continue;
-    }
-    throw std::invalid_argument("unknown option " + option);
-  }
-  if (index == argc) {
-    throw std::invalid_argument("no command given");
-  }
-  options.command = argv + index;
-  return options;
+  const TCommandOptions parsed = ParseCommandOptions(argc, argv, {"--timeout"});
+  return {.timeoutSeconds = parsed.Number("--timeout", 60), .command = parsed.command};
 }
 
 double MillisecondsSince(TClock::time_point start) {

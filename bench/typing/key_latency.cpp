@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/child_process.h"
+#include "common/command_options.h"
 #include "common/xcb_support.h"
 
 namespace {
@@ -53,31 +54,13 @@ struct TSummary {
 };
 
 TOptions ParseOptions(int argc, char** argv) {
-  TOptions options;
-  int index = 1;
-  for (; index < argc && argv[index][0] == '-'; ++index) {
-    std::string option = argv[index];
-    if (option == "--") {
-      ++index;
-      break;
-    }
-    if (option == "--presses" && index + 1 < argc) {
-      options.presses = std::stoi(argv[++index]);
-      continue;
-    }
-    if (option == "--timeout" && index + 1 < argc) {
-      options.timeoutSeconds = std::stod(argv[++index]);
-      continue;
-    }
-    throw std::invalid_argument("unknown option " + option);
-  }
-  if (index == argc) {
-    throw std::invalid_argument("no command given");
-  }
+  const TCommandOptions parsed = ParseCommandOptions(argc, argv, {"--presses", "--timeout"});
+  const TOptions options{.presses = static_cast<int>(parsed.Number("--presses", 50)),
+                         .timeoutSeconds = parsed.Number("--timeout", 60),
+                         .command = parsed.command};
   if (options.presses < 1) {
     throw std::invalid_argument("--presses needs a positive count");
   }
-  options.command = argv + index;
   return options;
 }
 
