@@ -15,6 +15,7 @@
 
 #include "common/child_process.h"
 #include "common/command_options.h"
+#include "common/first_window_watch.h"
 #include "common/xcb_support.h"
 
 namespace {
@@ -41,91 +42,25 @@ double MillisecondsSince(TClock::time_point start) {
   return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
 }
 
-// Watches the whole screen from before the launch, so that no drawing can slip past
-// between the window's creation and the watch being set up.
-class TScreenWatch {
- public:
-  TScreenWatch() {
-    int screenNumber = 0;
-    connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-      throw std::runtime_error("cannot open the X display");
-    }
-    root = ScreenAt(connection, screenNumber)->root;
-    damageEvent = DamageFirstEvent(connection);
-    uint32_t eventMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &eventMask);
-    damage = xcb_generate_id(connection);
-    xcb_damage_create(connection, damage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-    // A round trip makes sure the server has both in force before the command starts.
-    RoundTrip(connection);
-  }
-  ~TScreenWatch() { xcb_disconnect(connection); }
-  TScreenWatch(const TScreenWatch&) = delete;
-  TScreenWatch& operator=(const TScreenWatch&) = delete;
-
-  int FileDescriptor() const { return xcb_get_file_descriptor(connection); }
-  bool Broken() const { return xcb_connection_has_error(connection) != 0; }
-
-  // Handles every queued event; true once the first new window is mapped and drawn in.
-  bool HandleEvents(TClock::time_point launch, TResult& result) {
-    while (TReply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
-      if (HandleEvent(*event, launch, result)) {
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  bool HandleEvent(const xcb_generic_event_t& event, TClock::time_point launch, TResult& result) {
-    const uint8_t type = event.response_type & 0x7f;
-    if (type == XCB_MAP_NOTIFY) {
-      const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-      if (window == XCB_NONE && !map.override_redirect && map.event == root) {
-        window = map.window;
-        area = WindowArea(connection, map.window);
-        result.mappedMs = MillisecondsSince(launch);
-      }
-      return false;
-    }
-    if (type == XCB_CONFIGURE_NOTIFY) {
-      const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-      if (configure.window == window) {
-        const int border = 2 * configure.border_width;
-        area = {configure.x, configure.y, configure.width + border, configure.height + border};
-      }
-      return false;
-    }
-    if (type == damageEvent + XCB_DAMAGE_NOTIFY && window != XCB_NONE) {
-      const auto& notify = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
-      if (area.Intersects({notify.area.x, notify.area.y, notify.area.width, notify.area.height})) {
-        result.paintedMs = MillisecondsSince(launch);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  xcb_connection_t* connection = nullptr;
-  xcb_window_t root = 0;
-  xcb_damage_damage_t damage = 0;
-  uint8_t damageEvent = 0;
-  xcb_window_t window = XCB_NONE;  // the first new top-level window, once mapped
-  TRectangle area;
-};
-
 // Returns why the wait failed, or an empty text once the window has been drawn in.
-std::string WaitForPaint(TScreenWatch& watch, pid_t child, TClock::time_point launch,
+std::string WaitForPaint(TFirstWindowWatch& watch, pid_t child, TClock::time_point launch,
                          double timeoutSeconds, TResult& result) {
+  xcb_connection_t* connection = watch.Connection();
   const auto deadline = launch + std::chrono::duration<double>(timeoutSeconds);
   while (true) {
-    pollfd readable{watch.FileDescriptor(), POLLIN, 0};
+    pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
     poll(&readable, 1, 10);
-    if (watch.HandleEvents(launch, result)) {
-      return {};
+    while (TReply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
+      const TFirstWindowWatch::TSeen seen = watch.Handle(*event);
+      if (seen == TFirstWindowWatch::TSeen::Mapped) {
+        result.mappedMs = MillisecondsSince(launch);
+      }
+      if (seen == TFirstWindowWatch::TSeen::Drawn) {
+        result.paintedMs = MillisecondsSince(launch);
+        return {};
+      }
     }
-    if (watch.Broken()) {
+    if (xcb_connection_has_error(connection)) {
       return "lost the connection to the X server";
     }
     if (ChildEnded(child)) {
@@ -138,7 +73,7 @@ std::string WaitForPaint(TScreenWatch& watch, pid_t child, TClock::time_point la
 }
 
 TResult Measure(const TOptions& options) {
-  TScreenWatch watch;
+  TFirstWindowWatch watch;
   TResult result;
   const TClock::time_point launch = TClock::now();
   const pid_t child = LaunchCommand(options.command);

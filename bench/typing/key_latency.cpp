@@ -22,6 +22,7 @@
 
 #include "common/child_process.h"
 #include "common/command_options.h"
+#include "common/first_window_watch.h"
 #include "common/xcb_support.h"
 
 namespace {
@@ -80,33 +81,15 @@ class TKeyWatch {
  public:
   using THandler = std::function<bool(const xcb_generic_event_t&)>;
 
-  // Watches the whole screen from before the launch, so that the window's first drawing
-  // cannot slip past before a watch on the window itself could be set up.
-  TKeyWatch() {
-    int screenNumber = 0;
-    connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-      throw std::runtime_error("cannot open the X display");
-    }
-    root = ScreenAt(connection, screenNumber)->root;
-    damageEvent = DamageFirstEvent(connection);
-    CheckXtest();
-    uint32_t eventMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &eventMask);
-    screenDamage = xcb_generate_id(connection);
-    xcb_damage_create(connection, screenDamage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-    RoundTrip(connection);
-  }
-  ~TKeyWatch() { xcb_disconnect(connection); }
-  TKeyWatch(const TKeyWatch&) = delete;
-  TKeyWatch& operator=(const TKeyWatch&) = delete;
+  TKeyWatch() { CheckXtest(); }
 
   void WaitForWindow(pid_t child, TClock::time_point deadline) {
-    WaitFor(child, deadline, "the window to be drawn",
-            [this](const xcb_generic_event_t& event) { return HandleStartEvent(event); });
-    xcb_damage_destroy(connection, screenDamage);
+    WaitFor(child, deadline, "the window to be drawn", [this](const xcb_generic_event_t& event) {
+      return watch.Handle(event) == TFirstWindowWatch::TSeen::Drawn;
+    });
+    watch.StopWatchingScreen();
     windowDamage = xcb_generate_id(connection);
-    xcb_damage_create(connection, windowDamage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    xcb_damage_create(connection, windowDamage, watch.Window(), XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     Pause(settleTime);
   }
 
@@ -206,34 +189,8 @@ class TKeyWatch {
     }
   }
 
-  bool HandleStartEvent(const xcb_generic_event_t& event) {
-    const uint8_t type = event.response_type & 0x7f;
-    if (type == XCB_MAP_NOTIFY) {
-      const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-      if (window == XCB_NONE && !map.override_redirect && map.event == root) {
-        window = map.window;
-        area = WindowArea(connection, map.window);
-      }
-      return false;
-    }
-    if (type == XCB_CONFIGURE_NOTIFY) {
-      const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-      if (configure.window == window) {
-        const int border = 2 * configure.border_width;
-        area = {configure.x, configure.y, configure.width + border, configure.height + border};
-      }
-      return false;
-    }
-    if (type == damageEvent + XCB_DAMAGE_NOTIFY && window != XCB_NONE) {
-      const auto& notify = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
-      return notify.damage == screenDamage &&
-             area.Intersects({notify.area.x, notify.area.y, notify.area.width, notify.area.height});
-    }
-    return false;
-  }
-
   bool IsWindowDamage(const xcb_generic_event_t& event) const {
-    if ((event.response_type & 0x7f) != damageEvent + XCB_DAMAGE_NOTIFY) {
+    if ((event.response_type & 0x7f) != watch.DamageEvent() + XCB_DAMAGE_NOTIFY) {
       return false;
     }
     return reinterpret_cast<const xcb_damage_notify_event_t&>(event).damage == windowDamage;
@@ -244,8 +201,9 @@ class TKeyWatch {
     TReply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_window_t current = focus ? focus->focus : XCB_NONE;
-    while (current != XCB_NONE && current != XCB_INPUT_FOCUS_POINTER_ROOT && current != root) {
-      if (current == window) {
+    while (current != XCB_NONE && current != XCB_INPUT_FOCUS_POINTER_ROOT &&
+           current != watch.Root()) {
+      if (current == watch.Window()) {
         return true;
       }
       TReply<xcb_query_tree_reply_t> tree(
@@ -255,13 +213,9 @@ class TKeyWatch {
     return false;
   }
 
-  xcb_connection_t* connection = nullptr;
-  xcb_window_t root = 0;
-  uint8_t damageEvent = 0;
-  xcb_damage_damage_t screenDamage = 0;
+  TFirstWindowWatch watch;
+  xcb_connection_t* connection = watch.Connection();
   xcb_damage_damage_t windowDamage = 0;
-  xcb_window_t window = XCB_NONE;  // the first new top-level window, once mapped
-  TRectangle area;
 };
 
 // Nearest rank for the percentile; the median of an even count is the mean of the middle two.
