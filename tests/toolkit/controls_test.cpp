@@ -14,35 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "all_controls_form.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
 namespace {
-
-class TControlsForm : public TForm {
- public:
-  TControlsForm() {
-    SetBounds(0, 0, 320, 240);
-    label = Add<TLabel>();
-    label->SetBounds(8, 8, 32, 13);
-    edit = Add<TEdit>();
-    edit->SetBounds(64, 5, 170, 21);
-    list = Add<TListBox>();
-    list->SetBounds(64, 32, 170, 57);
-    memo = Add<TMemo>();
-    memo->SetBounds(8, 96, 300, 100);
-    button = Add<TButton>();
-    button->SetBounds(8, 200, 75, 25);
-    SetActiveControl(memo);
-  }
-
-  TLabel* label;
-  TEdit* edit;
-  TListBox* list;
-  TMemo* memo;
-  TButton* button;
-};
 
 class ControlsTest : public ::testing::Test {
  protected:
@@ -53,7 +30,7 @@ class ControlsTest : public ::testing::Test {
 
   void Type(Qt::Key key) { QTest::keyClick(form->Widget()->windowHandle(), key); }
 
-  std::unique_ptr<TControlsForm> form = std::make_unique<TControlsForm>();
+  std::unique_ptr<TAllControlsForm> form = std::make_unique<TAllControlsForm>();
 };
 
 TEST_F(ControlsTest, ALabelFitsItsTextAndNamesItsControl) {

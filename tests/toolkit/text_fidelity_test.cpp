@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "all_controls_form.h"
 #include "qt_test_main.h"
 #include "runtime/code_page.h"
 #include "toolkit/application.h"
@@ -70,34 +71,10 @@ std::string EveryByteValue() {
   return bytes;
 }
 
-class TFidelityForm : public TForm {
- public:
-  TFidelityForm() {
-    SetBounds(0, 0, 400, 300);
-    edit = Add<TEdit>();
-    edit->SetBounds(8, 8, 200, 21);
-    list = Add<TListBox>();
-    list->SetBounds(8, 32, 200, 57);
-    memo = Add<TMemo>();
-    memo->SetBounds(8, 96, 380, 120);
-    label = Add<TLabel>();
-    label->SetBounds(220, 8, 32, 13);
-    button = Add<TButton>();
-    button->SetBounds(8, 230, 75, 25);
-    SetActiveControl(memo);
-  }
-
-  TEdit* edit;
-  TListBox* list;
-  TMemo* memo;
-  TLabel* label;
-  TButton* button;
-};
-
 class TextFidelityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TFidelityForm>();
+    form = std::make_unique<TAllControlsForm>();
     form->Widget()->winId();
   }
 
@@ -132,7 +109,7 @@ class TextFidelityTest : public ::testing::Test {
     ASSERT_TRUE(form->memo->Focused());
   }
 
-  std::unique_ptr<TFidelityForm> form;
+  std::unique_ptr<TAllControlsForm> form;
 };
 
 TEST_F(TextFidelityTest, RunsInTheLocaleUnderTest) {
