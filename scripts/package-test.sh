@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The package test: builds the Debian package in a build directory (build/ unless
-# one is given), installs it, checks how the installed program meets a bad launch
-# and that its manual page is found, then removes the package again, also when a
-# check or the script fails. Packages that the install pulled in go with it.
+# one is given) and checks it without installing it. apt resolves its dependencies
+# in a simulated install, which needs no root and changes nothing; the package is
+# unpacked into a temporary root, and the binary and manual page from there meet
+# the launch checks and man. Nothing is installed or removed on this machine.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,18 +13,15 @@ if [[ $# -gt 1 ]]; then
 fi
 buildDir=$(realpath -m "${1:-$root/build}")
 packageDir=$buildDir/package
-packageName=veltrane-mail
-program=/usr/bin/veltrane-mail
-manualPage=/usr/share/man/man1/veltrane-mail.1.gz
 usageLine="usage: veltrane-mail N|F|E|D OWN-ADDRESS MESSAGE-FILE OUTBOX-DIRECTORY"
-# Another engineer's apt run holds the lock for a while; waiting beats failing.
-aptOptions=(-y -q --no-install-recommends -o DPkg::Lock::Timeout=300)
 
 passed=0
 failed=0
-installStarted=0
-packagesBefore=""
 work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unpacked=$work/root
+program=$unpacked/usr/bin/veltrane-mail
+manualPage=$unpacked/usr/share/man/man1/veltrane-mail.1.gz
 
 Fail() {
   echo "package-test: $*" >&2
@@ -39,59 +37,6 @@ Miss() {
   echo "FAILED: $1" >&2
   failed=$((failed + 1))
 }
-
-asRoot=()
-if [[ $(id -u) -ne 0 ]]; then
-  command -v sudo >/dev/null || Fail "installing a package needs root: run as root, or install sudo"
-  asRoot=(sudo)
-fi
-
-AptGet() {
-  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${aptOptions[@]}" "$@"
-}
-
-PackageStatus() {
-  dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || true
-}
-
-InstalledPackages() {
-  dpkg-query -W -f='${db:Status-Status} ${Package}:${Architecture}\n' |
-    awk '$1 == "installed" { print $2 }' | sort
-}
-
-RemovePackage() {
-  [[ $installStarted -eq 1 ]] || return 0
-  local ok=1
-  if [[ "$(PackageStatus "$packageName")" != "not-installed" ]]; then
-    AptGet purge "$packageName" >"$work/remove.log" 2>&1 || ok=0
-  fi
-  # Whatever the install pulled in for the package leaves with it.
-  local pulled
-  pulled=$(comm -13 <(echo "$packagesBefore") <(InstalledPackages))
-  if [[ -n "$pulled" ]]; then
-    # shellcheck disable=SC2086 # one package name per word
-    AptGet purge $pulled >>"$work/remove.log" 2>&1 || ok=0
-  fi
-  if [[ $ok -eq 0 || -e $program ]]; then
-    cat "$work/remove.log" >&2
-    echo "package-test: could not remove $packageName; remove it by hand" >&2
-    return 1
-  fi
-  echo "package-test: removed $packageName${pulled:+ and ${pulled//$'\n'/ }}"
-}
-
-Cleanup() {
-  local status=$?
-  RemovePackage || status=1
-  rm -rf "$work"
-  exit "$status"
-}
-trap Cleanup EXIT
-
-# A copy installed by someone else would be gone after this test: leave it alone.
-if [[ "$(PackageStatus "$packageName")" == "installed" ]]; then
-  Fail "$packageName is already installed; remove it first, this test installs its own"
-fi
 
 # Build the package.
 if [[ ! -f "$buildDir/CMakeCache.txt" ]]; then
@@ -112,7 +57,7 @@ echo "package-test: built $deb"
 
 # What the package holds, before it goes near the system.
 contents=$(dpkg-deb -c "$deb")
-for path in "$program" "$manualPage"; do
+for path in /usr/bin/veltrane-mail /usr/share/man/man1/veltrane-mail.1.gz; do
   if grep -q " \.$path\$" <<<"$contents"; then
     Pass "the package holds $path"
   else
@@ -126,14 +71,16 @@ else
   Miss "the package's Depends lacks the binary's libraries: '$depends'"
 fi
 
-# Install it.
-packagesBefore=$(InstalledPackages)
-installStarted=1
-AptGet install "$deb" >"$work/install.log" 2>&1 ||
-  { cat "$work/install.log" >&2; Fail "installing $deb failed"; }
-[[ "$(PackageStatus "$packageName")" == "installed" ]] || Fail "$packageName is not installed after apt-get install"
-[[ -x $program ]] || Fail "$program is missing after the install"
-echo "package-test: installed $packageName $(dpkg-query -W -f='${Version}' "$packageName")"
+# apt resolves what the package needs, as an install would, without doing it.
+if apt-get install --simulate -q "$deb" >"$work/simulate.log" 2>&1 &&
+  grep -Eq '^Inst veltrane-mail ' "$work/simulate.log"; then
+  Pass "apt-get resolves the package's dependencies in a simulated install"
+else
+  Miss "apt-get cannot install the package: $(cat "$work/simulate.log")"
+fi
+
+dpkg-deb -x "$deb" "$unpacked" || Fail "dpkg-deb -x $deb failed"
+[[ -x $program ]] || Fail "the unpacked package has no $program"
 
 # The launch checks: each case is the expected status, a pattern for the one line
 # on standard error, and the arguments. Nothing may appear on standard output.
@@ -199,23 +146,22 @@ else
   Miss "launches wrote into the outbox: $(ls -A "$outbox")"
 fi
 
-# The manual page, where man-db is there to look for it.
+# The manual page, where man-db is there to read it: found on a MANPATH that
+# holds the unpacked tree, and rendered without warnings.
 if ! command -v man >/dev/null; then
-  echo "skipped: man -w veltrane-mail (man-db is not installed)"
-elif [[ ! -e $manualPage ]]; then
-  echo "skipped: man -w veltrane-mail (dpkg's configuration leaves manual pages out here)"
+  echo "skipped: the manual page (man-db is not installed)"
 else
-  found=$(man -w veltrane-mail 2>&1) || true
+  found=$(MANPATH=$unpacked/usr/share/man man -w veltrane-mail 2>&1) || true
   if [[ "$found" == "$manualPage" ]]; then
-    Pass "man -w veltrane-mail finds $found"
+    Pass "man -w veltrane-mail finds the packaged page"
   else
     Miss "man -w veltrane-mail gave '$found', expected $manualPage"
   fi
-  warnings=$(MANWIDTH=80 man --warnings veltrane-mail 2>&1 >/dev/null) || true
+  warnings=$(MANWIDTH=80 man --warnings -l "$manualPage" 2>&1 >/dev/null) || true
   if [[ -z "$warnings" ]]; then
-    Pass "man veltrane-mail renders without warnings"
+    Pass "the manual page renders without warnings"
   else
-    Miss "man veltrane-mail warns: $warnings"
+    Miss "the manual page warns: $warnings"
   fi
 fi
 

@@ -34,16 +34,23 @@ WaitForFocus() {
   Fail "window $1 never got the keyboard focus"
 }
 
-# WaitForEnd: the program's exit status, or a failure if it is still running.
-WaitForEnd() {
-  local status=0
+# ExpectEnd STATUS WHAT: waits for the program to end and fails unless it ended
+# with STATUS. The status is read here, in the shell that started the program:
+# a subshell cannot reap it, and a Fail inside one would not end the test.
+ExpectEnd() {
+  local expected=$1 what=$2 status=0
   for _ in $(seq 100); do
     kill -0 "$programPid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$programPid" 2>/dev/null && Fail "the program did not end"
+  if kill -0 "$programPid" 2>/dev/null; then
+    kill "$programPid" 2>/dev/null || true
+    wait "$programPid" 2>/dev/null || true
+    Fail "$what: the program did not end; standard error: $(cat "$scratch/stderr")"
+  fi
   wait "$programPid" || status=$?
-  echo "$status"
+  [[ $status -eq $expected ]] ||
+    Fail "$what: exit status $status, not $expected; standard error: $(cat "$scratch/stderr")"
 }
 
 StillRunning() {

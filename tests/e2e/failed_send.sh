@@ -23,6 +23,6 @@ mkdir "$outbox"
 xdotool windowactivate --sync "$programWindow" 2>/dev/null || true
 WaitForFocus "$programWindow"
 Keys alt+s
-[[ $(WaitForEnd) -eq 0 ]] || Fail "exit status after the second Send"
+ExpectEnd 0 "the second Send"
 ExpectOutboxFile "$outbox" you@example.org anna.berg@example.org "$scratch/body"
 echo "failed Send kept the window; the second Send delivered once"

@@ -28,6 +28,6 @@ StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox"
 Keys Return
 Type 'ok'
 Keys alt+s
-[[ $(WaitForEnd) -eq 0 ]] || Fail "exit status"
+ExpectEnd 0 "Send"
 ExpectOutboxFile "$scratch/outbox" you@example.org anna.berg@example.org "$scratch/body"
 echo "every byte came back"

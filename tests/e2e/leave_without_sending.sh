@@ -8,19 +8,19 @@ mkdir "$scratch/outbox"
 
 StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox"
 Keys Escape
-[[ $(WaitForEnd) -eq 0 ]] || Fail "Escape in view mode"
+ExpectEnd 0 "Escape in view mode"
 
 StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox"
 Keys Return
 Type 'an answer that is thrown away'
 Keys Escape
-[[ $(WaitForEnd) -eq 0 ]] || Fail "Escape in compose mode"
+ExpectEnd 0 "Escape in compose mode"
 
 if [[ ${1:-} == --close ]]; then
   StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox"
   Type 'typed before closing'
   Keys alt+F4
-  [[ $(WaitForEnd) -eq 0 ]] || Fail "closing the window"
+  ExpectEnd 0 "closing the window"
 fi
 
 [[ -z $(ls -A "$scratch/outbox") ]] || Fail "an outbox file was written: $(ls -A "$scratch/outbox")"

@@ -21,8 +21,7 @@ for entry in "${languages[@]}"; do
   fi
   Type 'Thanks, see you there.'
   Keys "alt+$sendKey"
-  status=$(WaitForEnd)
-  [[ $status -eq 0 ]] || Fail "language $language: exit status $status"
+  ExpectEnd 0 "language $language"
   ExpectOutboxFile "$outbox" you@example.org anna.berg@example.org "$scratch/body"
   echo "language $language: replied and sent"
 done

@@ -25,7 +25,7 @@ for _ in 1 2 3 4 5 6; do
   sleep 0.5
   sizes+=("$(OuterSize "$programWindow")")
   Keys Escape
-  [[ $(WaitForEnd) -eq 0 ]] || Fail "exit status"
+  ExpectEnd 0 "Escape"
 done
 
 read -r width height <<<"${sizes[0]}"
