@@ -30,16 +30,17 @@ using TSteadyClock = std::chrono::steady_clock;
 
 void DeliverOneByOne(const std::string& outbox, const std::vector<std::string>& recipients,
                      std::string_view body) {
+  TDirectory directory(outbox);
   for (size_t index = 0; index < recipients.size(); ++index) {
-    const std::string finalName = OutboxFileName(outbox, recipients[index], SendStamp(Now()));
-    const std::string stagedName = outbox + "/.ref" + std::to_string(index);
-    TFileHandle file = CreateExclusive(stagedName);
+    const std::string finalName = OutboxEntryName(recipients[index], SendStamp(Now()));
+    const std::string stagedName = ".ref" + std::to_string(index);
+    TFileHandle file = directory.CreateExclusive(stagedName);
     file.WriteAll(FormatOutboxMessage(kOwnAddress, DateTimeToStr(Now()), recipients[index], body));
     file.SyncData();
     file.Close();
-    RenameNoReplace(stagedName, finalName);
+    directory.RenameNoReplace(stagedName, finalName);
   }
-  OpenDirectory(outbox).Sync();
+  directory.Sync();
 }
 
 template <typename TDelivery>

@@ -1,5 +1,5 @@
 // The launch checks run in a fixed order: count, language code, message file.
-// Only the message file is looked at; nothing is opened or written here.
+// The message file is opened for reading and nothing is written.
 
 #include "app/launch_settings.h"
 
@@ -37,11 +37,13 @@ TLaunchCheck CheckLaunch(const TCommandLine& commandLine) {
   if (!IsLanguageCode(language)) {
     return Failure("language code must be N, F, E or D, not \"" + language + "\"");
   }
-  const std::string& messageFile = commandLine.ParamStr(3);
-  if (!FileExists(messageFile)) {
-    return Failure("message file is not an existing file: \"" + messageFile + "\"");
+  const std::string& messagePath = commandLine.ParamStr(3);
+  std::optional<TFileHandle> messageFile = OpenRegularFile(messagePath);
+  if (!messageFile) {
+    return Failure("message file is not an existing file: \"" + messagePath + "\"");
   }
-  return {TLaunchSettings{language, commandLine.ParamStr(2), messageFile, commandLine.ParamStr(4)},
+  return {TLaunchSettings{language, commandLine.ParamStr(2), std::move(*messageFile),
+                          commandLine.ParamStr(4)},
           {}};
 }
 

@@ -7,6 +7,7 @@
 #include "message/message_reader.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "runtime/text_file_reader.h"
@@ -30,10 +31,7 @@ void DropZeros(std::string& body) {
              body.end());
 }
 
-}  // namespace
-
-TMessageRecord ReadMessageFile(const std::string& path) {
-  TTextFileReader reader(path);
+TMessageRecord ReadRecord(TTextFileReader& reader) {
   TMessageRecord record;
   record.sender = BeforeFirstZero(reader.ReadLine());
 
@@ -52,4 +50,21 @@ TMessageRecord ReadMessageFile(const std::string& path) {
   DropZeros(record.body);
   reader.Close();
   return record;
+}
+
+}  // namespace
+
+TMessageRecord ReadMessageFile(TFileHandle file) {
+  TTextFileReader reader(std::move(file));
+  try {
+    return ReadRecord(reader);
+  } catch (const std::bad_alloc&) {
+    // Whatever was read is gone with the unwinding, so there is room again
+    // to say what happened.
+    throw ENotEnoughMemory(reader.Path(), reader.Size());
+  }
+}
+
+TMessageRecord ReadMessageFile(const std::string& path) {
+  return ReadMessageFile(OpenForReading(path));
 }

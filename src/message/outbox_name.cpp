@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "runtime/in_out_error.h"
+#include "runtime/errors.h"
 
 namespace {
 
@@ -25,21 +25,28 @@ std::string SendStamp(const TDateTime& time) {
 std::string FileNamePart(std::string_view recipient) {
   std::string part(recipient);
   for (char& c : part) {
-    if (c == '\\' || c == '/' || c == ':') {
+    const auto byte = static_cast<unsigned char>(c);
+    // A control byte would split the name in every line-based tool a host uses.
+    if (c == '\\' || c == '/' || c == ':' || (byte >= 1 && byte <= 31) || byte == 127) {
       c = '_';
     }
   }
   return part;
 }
 
+std::string OutboxEntryName(std::string_view recipient, std::string_view stamp) {
+  std::string name = FileNamePart(recipient);
+  name += '_';
+  name += stamp;
+  name += kExtension;
+  return name;
+}
+
 std::string OutboxFileName(std::string_view directory, std::string_view recipient,
                            std::string_view stamp) {
   std::string name(directory);
   name += '/';
-  name += FileNamePart(recipient);
-  name += '_';
-  name += stamp;
-  name += kExtension;
+  name += OutboxEntryName(recipient, stamp);
   return name;
 }
 
@@ -71,9 +78,9 @@ void CheckOutboxName(std::string_view directory, std::string_view recipient, lon
     // The error box would end the text at the byte 0.
     std::string shown = path;
     std::replace(shown.begin(), shown.end(), '\0', '?');
-    throw EInOutError("create", shown, EINVAL);
+    throw EInOutError(TFileAction::Create, shown, EINVAL);
   }
   if (static_cast<long>(nameLength) > nameMax || path.size() >= PATH_MAX) {
-    throw EInOutError("create", path, ENAMETOOLONG);
+    throw EInOutError(TFileAction::Create, path, ENAMETOOLONG);
   }
 }

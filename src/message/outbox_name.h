@@ -11,12 +11,16 @@
 // "yyyymmddhhnnss", 14 digits.
 std::string SendStamp(const TDateTime& time);
 
-// The recipient with every "\", "/" and ":" replaced by "_", so the name stays
-// one plain file inside the outbox directory.
+// The recipient with every "\", "/", ":" and control byte (1-31, 127)
+// replaced by "_", so the name stays one plain file inside the outbox
+// directory and one line in a listing.
 std::string FileNamePart(std::string_view recipient);
 
-// The outbox directory exactly as given, "/", the file-name part, "_", the
+// The outbox file's name inside the directory: the file-name part, "_", the
 // stamp and ".vtmsg".
+std::string OutboxEntryName(std::string_view recipient, std::string_view stamp);
+
+// The outbox directory exactly as given, "/" and the entry name.
 std::string OutboxFileName(std::string_view directory, std::string_view recipient,
                            std::string_view stamp);
 

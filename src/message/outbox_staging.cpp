@@ -14,8 +14,7 @@
 #include <utility>
 
 #include "message/outbox_name.h"
-#include "runtime/in_out_error.h"
-#include "runtime/system_calls.h"
+#include "runtime/errors.h"
 
 namespace {
 
@@ -38,9 +37,8 @@ size_t BatchSize() {
 
 }  // namespace
 
-std::string StagedFileName(std::string_view directory, long processId, unsigned serial) {
-  std::string name(directory);
-  name += "/.vt";
+std::string StagedFileName(long processId, unsigned serial) {
+  std::string name = ".vt";
   name += std::to_string(processId);
   name += '.';
   name += std::to_string(serial);
@@ -48,41 +46,42 @@ std::string StagedFileName(std::string_view directory, long processId, unsigned 
 }
 
 TOutboxStaging::TOutboxStaging(std::string directory)
-    : directory(std::move(directory)),
-      directoryHandle(OpenDirectory(this->directory)),
-      batchSize(BatchSize()) {}
+    : directory(std::move(directory)), batchSize(BatchSize()) {}
 
 TOutboxStaging::~TOutboxStaging() {
   // Unwinding: the first failure is the one to report, so the removal is
   // unchecked; a file that stays behind keeps its hidden name.
   for (TStagedFile& staged : files) {
-    if (staged.placed || staged.dropped) {
-      continue;
-    }
     staged.file = TFileHandle();
-    SystemCalls().Unlink(staged.stagedPath.c_str());
   }
+  RemoveLeftovers();
 }
 
 long TOutboxStaging::NameMax() const {
-  const long nameMax = fpathconf(directoryHandle.Descriptor(), _PC_NAME_MAX);
-  return nameMax > 0 ? nameMax : NAME_MAX;
+  return directory.NameMax();
 }
 
 TFileHandle& TOutboxStaging::Stage(std::string_view recipient, const TDateTime& stamp) {
   if (openCount >= batchSize) {
     FlushBatch();
   }
-  const std::string finalName = OutboxFileName(directory, recipient, SendStamp(stamp));
-  if (const auto earlier = byFinalName.find(finalName); earlier != byFinalName.end()) {
-    Drop(files[earlier->second]);
-  }
   TStagedFile staged;
   staged.recipient = recipient;
   staged.stamp = stamp;
-  staged.file = CreateStagedFile(staged.stagedPath);
+  for (unsigned tries = 1;; ++tries) {
+    const auto earlier = byFinalName.find(FinalName(staged));
+    if (earlier == byFinalName.end()) {
+      break;
+    }
+    if (files[earlier->second].recipient == recipient || tries >= kMaxStampTries) {
+      Drop(files[earlier->second]);
+      break;
+    }
+    staged.stamp = NextSecond(staged.stamp);
+  }
+  staged.file = CreateStagedFile(staged.stagedName);
   ++openCount;
-  byFinalName[finalName] = files.size();
+  byFinalName[FinalName(staged)] = files.size();
   files.push_back(std::move(staged));
   return files.back().file;
 }
@@ -97,21 +96,22 @@ void TOutboxStaging::Commit() {
   // Once the directory is on the disk nothing can be lost any more, so its
   // descriptor is closed without a check, by the handle.
   try {
-    directoryHandle.Sync();
-  } catch (const EInOutError& error) {
-    throw EInOutError("flush", directory + AlreadyDelivered(), error.ErrorCode());
+    directory.Sync();
+  } catch (EInOutError& error) {
+    throw error.WithAlreadyDelivered(AlreadyDelivered());
   }
+  RemoveLeftovers();
 }
 
-TFileHandle TOutboxStaging::CreateStagedFile(std::string& stagedPath) {
+TFileHandle TOutboxStaging::CreateStagedFile(std::string& stagedName) {
   for (unsigned tries = 1; tries < kMaxStagedNameTries; ++tries) {
-    stagedPath = StagedFileName(directory, static_cast<long>(getpid()), nextSerial++);
-    if (std::optional<TFileHandle> file = CreateExclusiveIfFree(stagedPath)) {
+    stagedName = StagedFileName(static_cast<long>(getpid()), nextSerial++);
+    if (std::optional<TFileHandle> file = directory.CreateExclusiveIfFree(stagedName)) {
       return std::move(*file);
     }
   }
-  stagedPath = StagedFileName(directory, static_cast<long>(getpid()), nextSerial++);
-  return CreateExclusive(stagedPath);
+  stagedName = StagedFileName(static_cast<long>(getpid()), nextSerial++);
+  return directory.CreateExclusive(stagedName);
 }
 
 void TOutboxStaging::Drop(TStagedFile& staged) {
@@ -120,7 +120,16 @@ void TOutboxStaging::Drop(TStagedFile& staged) {
     --openCount;
   }
   staged.dropped = true;
-  RemoveFile(staged.stagedPath);
+  // A removal the system refuses now is tried again at the end.
+  staged.removed = directory.TryRemove(staged.stagedName);
+}
+
+void TOutboxStaging::RemoveLeftovers() noexcept {
+  for (TStagedFile& staged : files) {
+    if (!staged.placed && !staged.removed) {
+      staged.removed = directory.TryRemove(staged.stagedName);
+    }
+  }
 }
 
 void TOutboxStaging::FlushBatch() {
@@ -141,13 +150,8 @@ void TOutboxStaging::PlaceAll() {
     }
     try {
       Place(staged);
-    } catch (const EInOutError& error) {
-      if (AlreadyDelivered().empty()) {
-        throw;
-      }
-      throw EInOutError("rename",
-                        staged.stagedPath + " to " + FinalName(staged) + AlreadyDelivered(),
-                        error.ErrorCode());
+    } catch (EInOutError& error) {
+      throw error.WithAlreadyDelivered(AlreadyDelivered());
     }
   }
 }
@@ -156,27 +160,26 @@ void TOutboxStaging::Place(TStagedFile& staged) {
   // A taken name belongs to another run (or was planted): it is never
   // replaced, the file moves on to the next second's stamp instead.
   for (unsigned tries = 1; tries < kMaxStampTries; ++tries) {
-    if (RenameIfFree(staged.stagedPath, FinalName(staged))) {
+    if (directory.RenameIfFree(staged.stagedName, FinalName(staged))) {
       staged.placed = true;
       return;
     }
     staged.stamp = NextSecond(staged.stamp);
   }
-  RenameNoReplace(staged.stagedPath, FinalName(staged));
+  directory.RenameNoReplace(staged.stagedName, FinalName(staged));
   staged.placed = true;
 }
 
 std::string TOutboxStaging::FinalName(const TStagedFile& staged) const {
-  return OutboxFileName(directory, staged.recipient, SendStamp(staged.stamp));
+  return OutboxEntryName(staged.recipient, SendStamp(staged.stamp));
 }
 
-std::string TOutboxStaging::AlreadyDelivered() const {
-  std::string list;
+std::vector<std::string> TOutboxStaging::AlreadyDelivered() const {
+  std::vector<std::string> recipients;
   for (const TStagedFile& staged : files) {
     if (staged.placed) {
-      list += list.empty() ? " (already delivered to " : ", ";
-      list += staged.recipient;
+      recipients.push_back(staged.recipient);
     }
   }
-  return list.empty() ? list : list + ")";
+  return recipients;
 }

@@ -3,7 +3,9 @@
 // written under a short hidden name in the outbox directory; only when every
 // one is on the disk are they renamed to their final names, never replacing a
 // file this delivery did not write, and the directory is flushed once. Until
-// then every staged file is removed again when the staging ends.
+// then every staged file is removed again when the staging ends. Every name
+// is looked up in the directory opened at the start, never through its path
+// again, so the files and the flush land in the same directory.
 
 #include <string>
 #include <string_view>
@@ -13,9 +15,9 @@
 #include "runtime/date_time.h"
 #include "runtime/file_handle.h"
 
-// The hidden name of the serial-th staged file of this process: never built
-// from the final name and never ending in ".vtmsg".
-std::string StagedFileName(std::string_view directory, long processId, unsigned serial);
+// The hidden name of the serial-th staged file of this process inside the
+// outbox: never built from the final name and never ending in ".vtmsg".
+std::string StagedFileName(long processId, unsigned serial);
 
 class TOutboxStaging {
  public:
@@ -30,8 +32,9 @@ class TOutboxStaging {
   long NameMax() const;
 
   // A new, empty staged file for the recipient's outbox file at the stamp. An
-  // earlier staged file with the same final name is dropped: within one
-  // delivery the later one replaces it.
+  // earlier staged file of the same recipient and name is dropped: within one
+  // delivery the later one replaces it. One of another recipient whose name
+  // comes out the same keeps its name; the new file takes the next free second.
   TFileHandle& Stage(std::string_view recipient, const TDateTime& stamp);
 
   // Tells that the file last staged is written in full.
@@ -44,24 +47,25 @@ class TOutboxStaging {
 
  private:
   struct TStagedFile {
-    std::string stagedPath;
+    std::string stagedName;
     std::string recipient;
     TDateTime stamp;
     TFileHandle file;
     bool dropped = false;
     bool placed = false;
+    bool removed = false;
   };
 
-  TFileHandle CreateStagedFile(std::string& stagedPath);
+  TFileHandle CreateStagedFile(std::string& stagedName);
   void Drop(TStagedFile& staged);
+  void RemoveLeftovers() noexcept;
   void FlushBatch();
   void PlaceAll();
   void Place(TStagedFile& staged);
   std::string FinalName(const TStagedFile& staged) const;
-  std::string AlreadyDelivered() const;
+  std::vector<std::string> AlreadyDelivered() const;
 
-  std::string directory;
-  TFileHandle directoryHandle;
+  TDirectory directory;
   std::vector<TStagedFile> files;
   std::unordered_map<std::string, size_t> byFinalName;
   size_t batchSize;

@@ -14,9 +14,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/errors.h"
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
+// How many distinct characters an EUnencodable names.
+constexpr std::size_t kUnencodableShown = 5;
 
 char16_t Escaped(unsigned char byte) {
   return static_cast<char16_t>(kEscapeBase + byte);
@@ -267,6 +271,26 @@ std::size_t TCodePage::DecodeTable(std::string_view text, TLineBreaks breaks, ch
 }
 
 std::string TCodePage::FromUtf16(std::u16string_view text) const {
+  std::vector<char32_t> unencodable;
+  std::string bytes = Encode(text, unencodable);
+  if (!unencodable.empty()) {
+    throw EUnencodable(std::move(unencodable), name);
+  }
+  return bytes;
+}
+
+std::string TCodePage::FromUtf16Replacing(std::u16string_view text) const {
+  std::vector<char32_t> unencodable;
+  return Encode(text, unencodable);
+}
+
+std::string TCodePage::Encode(std::u16string_view text, std::vector<char32_t>& unencodable) const {
+  const auto unencoded = [&unencodable](char32_t c) {
+    if (unencodable.size() < kUnencodableShown &&
+        std::find(unencodable.begin(), unencodable.end(), c) == unencodable.end()) {
+      unencodable.push_back(c);
+    }
+  };
   std::string out;
   out.reserve(text.size());
   const std::size_t size = text.size();
@@ -288,31 +312,36 @@ std::string TCodePage::FromUtf16(std::u16string_view text) const {
     }
     // A pair first: the low half of a real pair may lie in the escape range.
     if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
-      EncodeCharacter(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00), out);
+      const char32_t c = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      if (!EncodeCharacter(c, out)) {
+        unencoded(c);
+      }
       i += 2;
       continue;
     }
     if (IsEscape(unit)) {
       out += static_cast<char>(unit - kEscapeBase);
-    } else if (IsSurrogate(unit)) {
-      out += '?';
-    } else {
-      EncodeCharacter(unit, out);
+    } else if (IsSurrogate(unit) || !EncodeCharacter(unit, out)) {
+      if (IsSurrogate(unit)) {
+        out += '?';
+      }
+      unencoded(unit);
     }
     ++i;
   }
   return out;
 }
 
-void TCodePage::EncodeCharacter(char32_t c, std::string& out) const {
+bool TCodePage::EncodeCharacter(char32_t c, std::string& out) const {
   if (utf8) {
     EncodeUtf8(c, out);
-    return;
+    return true;
   }
   if (c < 0x80 && decode[c] == c) {
     out += static_cast<char>(c);
-    return;
+    return true;
   }
   const auto found = encode.find(c);
   out += found != encode.end() ? static_cast<char>(found->second) : '?';
+  return found != encode.end();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 enum class TLineBreaks {
   None,      // single-line texts: every CR and LF is an escaped byte
@@ -30,14 +31,22 @@ class TCodePage {
   // The same into a caller's buffer of at least bytes.size() units, so that a
   // toolkit string can be filled in place; returns the units written.
   std::size_t ToUtf16(std::string_view bytes, TLineBreaks breaks, char16_t* out) const;
-  // A character that the set cannot hold becomes '?'. Every line break the
-  // widgets produce ('\n', '\r', CR LF, U+2028, U+2029) becomes CR LF.
+  // Every line break the widgets produce ('\n', '\r', CR LF, U+2028, U+2029)
+  // becomes CR LF. Text that holds a character the set cannot hold (or a
+  // broken surrogate) raises EUnencodable naming the first few of them:
+  // nothing is ever turned into '?' unseen.
   std::string FromUtf16(std::u16string_view text) const;
+  // The same, with '?' for what the set cannot hold: only for the program's
+  // own texts, never for the user's.
+  std::string FromUtf16Replacing(std::u16string_view text) const;
 
  private:
   std::size_t DecodeUtf8(std::string_view bytes, TLineBreaks breaks, char16_t* out) const;
   std::size_t DecodeTable(std::string_view bytes, TLineBreaks breaks, char16_t* out) const;
-  void EncodeCharacter(char32_t character, std::string& out) const;
+  // The characters that could not be encoded, distinct, up to a few; '?' stands
+  // in their place in out.
+  std::string Encode(std::u16string_view text, std::vector<char32_t>& unencodable) const;
+  bool EncodeCharacter(char32_t character, std::string& out) const;
   void BuildTables();
 
   std::string name;

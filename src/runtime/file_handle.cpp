@@ -5,63 +5,65 @@
 #include "runtime/file_handle.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <utility>
 
-#include "runtime/in_out_error.h"
 #include "runtime/system_calls.h"
 
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, like any editor's files
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+// O_NONBLOCK: a FIFO swapped in for the file opens at once instead of waiting
+// for a writer; it changes nothing for a regular file.
+constexpr int kReadExistingFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
 
-[[noreturn]] void Fail(std::string_view action, const std::string& path) {
+[[noreturn]] void Fail(TFileAction action, const std::string& path) {
   throw EInOutError(action, path, errno);
 }
 
 // An empty result only where the name is taken and the caller allows it.
-std::optional<TFileHandle> Open(std::string_view action, const std::string& path, int flags,
-                                bool takenIsAnswer) {
+std::optional<TFileHandle> Open(TFileAction action, int directory, const std::string& name,
+                                const std::string& shownPath, int flags, bool takenIsAnswer) {
   for (;;) {
-    const int fd = SystemCalls().Open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
+    const int fd = SystemCalls().OpenAt(directory, name.c_str(), flags | O_CLOEXEC, kNewFileMode);
     if (fd >= 0) {
-      return TFileHandle(fd, path);
+      return TFileHandle(fd, shownPath);
     }
     if (takenIsAnswer && errno == EEXIST) {
       return std::nullopt;
     }
     if (errno != EINTR) {
-      Fail(action, path);
+      Fail(action, shownPath);
     }
   }
 }
 
-TFileHandle OpenChecked(std::string_view action, const std::string& path, int flags) {
-  return std::move(*Open(action, path, flags, false));
+// Whether a path that could not be opened still names an existing regular
+// file, which makes the failure an error to show rather than a wrong launch.
+bool NamesRegularFile(const std::string& path) {
+  struct stat info {};
+  return SystemCalls().Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
-
-// False only where the target is taken and the caller allows it.
-bool Rename(const std::string& from, const std::string& to, bool takenIsAnswer) {
-  while (SystemCalls().RenameNoReplace(from.c_str(), to.c_str()) != 0) {
-    if (takenIsAnswer && errno == EEXIST) {
-      return false;
-    }
-    if (errno != EINTR) {
-      Fail("rename", from + " to " + to);
-    }
-  }
-  return true;
-}
-
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
 
 }  // namespace
 
+TFileHandle TFileHandle::Unopened(std::string path, int errorCode) {
+  TFileHandle handle;
+  handle.path = std::move(path);
+  handle.openError = errorCode;
+  return handle;
+}
+
 TFileHandle::TFileHandle(TFileHandle&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), path(std::move(other.path)) {}
+    : fd(std::exchange(other.fd, -1)),
+      openError(std::exchange(other.openError, 0)),
+      path(std::move(other.path)) {}
 
 TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
   if (this != &other) {
@@ -69,6 +71,7 @@ TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
       SystemCalls().Close(fd);
     }
     fd = std::exchange(other.fd, -1);
+    openError = std::exchange(other.openError, 0);
     path = std::move(other.path);
   }
   return *this;
@@ -81,13 +84,16 @@ TFileHandle::~TFileHandle() {
 }
 
 size_t TFileHandle::ReadSome(char* buffer, size_t size) {
+  if (openError != 0) {
+    throw EInOutError(TFileAction::Open, path, openError);
+  }
   for (;;) {
     const ssize_t count = SystemCalls().Read(fd, buffer, size);
     if (count >= 0) {
       return static_cast<size_t>(count);
     }
     if (errno != EINTR) {
-      Fail("read", path);
+      Fail(TFileAction::Read, path);
     }
   }
 }
@@ -99,11 +105,11 @@ void TFileHandle::WriteAll(std::string_view data) {
       continue;
     }
     if (count < 0) {
-      Fail("write", path);
+      Fail(TFileAction::Write, path);
     }
     if (count == 0) {
       // A regular file never takes nothing; looping would never end.
-      throw EInOutError("write", path, EIO);
+      throw EInOutError(TFileAction::Write, path, EIO);
     }
     data.remove_prefix(static_cast<size_t>(count));
   }
@@ -112,7 +118,7 @@ void TFileHandle::WriteAll(std::string_view data) {
 void TFileHandle::SyncData() {
   while (SystemCalls().FDataSync(fd) != 0) {
     if (errno != EINTR) {
-      Fail("flush", path);
+      Fail(TFileAction::Flush, path);
     }
   }
 }
@@ -120,7 +126,7 @@ void TFileHandle::SyncData() {
 void TFileHandle::Sync() {
   while (SystemCalls().FSync(fd) != 0) {
     if (errno != EINTR) {
-      Fail("flush", path);
+      Fail(TFileAction::Flush, path);
     }
   }
 }
@@ -133,15 +139,18 @@ void TFileHandle::StartWriteBack() {
       return;
     }
     if (errno != EINTR) {
-      Fail("write", path);
+      Fail(TFileAction::Write, path);
     }
   }
 }
 
 long long TFileHandle::Size() {
+  if (openError != 0) {
+    throw EInOutError(TFileAction::Open, path, openError);
+  }
   struct stat info {};
   if (SystemCalls().FStat(fd, &info) != 0) {
-    Fail("read", path);
+    Fail(TFileAction::Read, path);
   }
   return static_cast<long long>(info.st_size);
 }
@@ -154,43 +163,98 @@ void TFileHandle::Close() {
   // Linux releases the descriptor even when close() is interrupted, and
   // closing it again could hit a descriptor opened meanwhile.
   if (result != 0 && errno != EINTR) {
-    Fail("close", path);
+    Fail(TFileAction::Close, path);
   }
 }
 
 TFileHandle OpenForReading(const std::string& path) {
-  return OpenChecked("open", path, O_RDONLY);
+  return std::move(*Open(TFileAction::Open, AT_FDCWD, path, path, O_RDONLY, false));
 }
 
-TFileHandle CreateExclusive(const std::string& path) {
-  return OpenChecked("create", path, kCreateFlags);
+std::optional<TFileHandle> OpenRegularFile(const std::string& path) {
+  int fd = -1;
+  do {
+    fd = SystemCalls().OpenAt(AT_FDCWD, path.c_str(), kReadExistingFlags | O_CLOEXEC, 0);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int openError = errno;
+    if (!NamesRegularFile(path)) {
+      return std::nullopt;
+    }
+    return TFileHandle::Unopened(path, openError);
+  }
+  TFileHandle file(fd, path);
+  struct stat info {};
+  if (SystemCalls().FStat(fd, &info) != 0) {
+    return TFileHandle::Unopened(path, errno);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  return file;
 }
 
-std::optional<TFileHandle> CreateExclusiveIfFree(const std::string& path) {
-  return Open("create", path, kCreateFlags, true);
+TDirectory::TDirectory(std::string path)
+    : handle(std::move(
+          *Open(TFileAction::Open, AT_FDCWD, path, path, O_RDONLY | O_DIRECTORY, false))) {}
+
+std::string TDirectory::PathOf(std::string_view name) const {
+  std::string path = Path();
+  path += '/';
+  path += name;
+  return path;
 }
 
-TFileHandle OpenDirectory(const std::string& path) {
-  return OpenChecked("open", path, O_RDONLY | O_DIRECTORY);
+long TDirectory::NameMax() const {
+  const long nameMax = fpathconf(handle.Descriptor(), _PC_NAME_MAX);
+  return nameMax > 0 ? nameMax : NAME_MAX;
 }
 
-void RenameNoReplace(const std::string& from, const std::string& to) {
-  Rename(from, to, false);
+TFileHandle TDirectory::CreateExclusive(const std::string& name) {
+  return std::move(
+      *Open(TFileAction::Create, handle.Descriptor(), name, PathOf(name), kCreateFlags, false));
 }
 
-bool RenameIfFree(const std::string& from, const std::string& to) {
-  return Rename(from, to, true);
+std::optional<TFileHandle> TDirectory::CreateExclusiveIfFree(const std::string& name) {
+  return Open(TFileAction::Create, handle.Descriptor(), name, PathOf(name), kCreateFlags, true);
 }
 
-void RemoveFile(const std::string& path) {
-  while (SystemCalls().Unlink(path.c_str()) != 0) {
+bool TDirectory::RenameIfFree(const std::string& from, const std::string& to) {
+  const int fd = handle.Descriptor();
+  while (SystemCalls().RenameNoReplaceAt(fd, from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) {
+      return false;
+    }
     if (errno != EINTR) {
-      Fail("remove", path);
+      throw EInOutError(TFileAction::Rename, PathOf(from), errno, PathOf(to));
+    }
+  }
+  return true;
+}
+
+void TDirectory::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (!RenameIfFree(from, to)) {
+    throw EInOutError(TFileAction::Rename, PathOf(from), EEXIST, PathOf(to));
+  }
+}
+
+void TDirectory::Remove(const std::string& name) {
+  while (SystemCalls().UnlinkAt(handle.Descriptor(), name.c_str()) != 0) {
+    if (errno != EINTR) {
+      Fail(TFileAction::Remove, PathOf(name));
     }
   }
 }
 
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return SystemCalls().Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+bool TDirectory::TryRemove(const std::string& name) noexcept {
+  while (SystemCalls().UnlinkAt(handle.Descriptor(), name.c_str()) != 0) {
+    if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void TDirectory::Sync() {
+  handle.Sync();
 }

@@ -20,8 +20,8 @@ TSystemCalls*& Installed() {
 
 }  // namespace
 
-int TSystemCalls::Open(const char* path, int flags, mode_t mode) {
-  return ::open(path, flags, mode);
+int TSystemCalls::OpenAt(int directory, const char* path, int flags, mode_t mode) {
+  return ::openat(directory, path, flags, mode);
 }
 
 ssize_t TSystemCalls::Read(int fd, void* buffer, size_t size) {
@@ -56,8 +56,8 @@ int TSystemCalls::StartWriteBack(int fd) {
   return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-int TSystemCalls::RenameNoReplace(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+int TSystemCalls::RenameNoReplaceAt(int directory, const char* from, const char* to) {
+  if (::renameat2(directory, from, directory, to, RENAME_NOREPLACE) == 0) {
     return 0;
   }
   if (errno != EINVAL && errno != ENOSYS) {
@@ -66,15 +66,15 @@ int TSystemCalls::RenameNoReplace(const char* from, const char* to) {
   // File systems without RENAME_NOREPLACE: link() refuses an existing target
   // just the same. Once the link stands the file is in place, so a failing
   // unlink of the old name only leaves a second name behind.
-  if (::link(from, to) != 0) {
+  if (::linkat(directory, from, directory, to, 0) != 0) {
     return -1;
   }
-  ::unlink(from);
+  ::unlinkat(directory, from, 0);
   return 0;
 }
 
-int TSystemCalls::Unlink(const char* path) {
-  return ::unlink(path);
+int TSystemCalls::UnlinkAt(int directory, const char* path) {
+  return ::unlinkat(directory, path, 0);
 }
 
 TSystemCalls& SystemCalls() {

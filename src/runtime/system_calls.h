@@ -13,7 +13,9 @@
 class TSystemCalls {
  public:
   virtual ~TSystemCalls() = default;
-  virtual int Open(const char* path, int flags, mode_t mode);
+  // Names are looked up in the directory descriptor, or from the working
+  // directory for AT_FDCWD.
+  virtual int OpenAt(int directory, const char* path, int flags, mode_t mode);
   virtual ssize_t Read(int fd, void* buffer, size_t size);
   virtual ssize_t Write(int fd, const void* buffer, size_t size);
   virtual int Close(int fd);
@@ -23,9 +25,10 @@ class TSystemCalls {
   virtual int FSync(int fd);
   // Starts the write-back of a file's pages without waiting for it.
   virtual int StartWriteBack(int fd);
-  // Renames without ever replacing an existing target (EEXIST if there is one).
-  virtual int RenameNoReplace(const char* from, const char* to);
-  virtual int Unlink(const char* path);
+  // Renames within the directory without ever replacing an existing target
+  // (EEXIST if there is one).
+  virtual int RenameNoReplaceAt(int directory, const char* from, const char* to);
+  virtual int UnlinkAt(int directory, const char* path);
 };
 
 // The table in force; the real calls unless a test has installed another.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,8 @@ size_t BytesBeforeEndMark(const char* bytes, size_t count) {
 }  // namespace
 
 TTextFileReader::TTextFileReader(const std::string& path) : file(OpenForReading(path)) {}
+
+TTextFileReader::TTextFileReader(TFileHandle file) : file(std::move(file)) {}
 
 bool TTextFileReader::Fill() {
   if (position < buffer.size()) {

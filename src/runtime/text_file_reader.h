@@ -17,6 +17,11 @@ class TTextFileReader {
 
   // Raises EInOutError when the file cannot be opened; so does every read.
   explicit TTextFileReader(const std::string& path);
+  // Reads a file that is open already, from where it stands.
+  explicit TTextFileReader(TFileHandle file);
+
+  const std::string& Path() const { return file.Path(); }
+  long long Size() { return file.Size(); }
 
   bool Eof();
   // The bytes up to the next CR (or the end), without the line end.

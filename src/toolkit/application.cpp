@@ -7,14 +7,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "runtime/code_page.h"
+#include "toolkit/platform_messages.h"
 #include "toolkit/qt_text.h"
 
 namespace {
@@ -26,18 +24,24 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Qt aborts when no platform can be opened; that is one line and status 1
-// here. Its other start-up chatter about the platform is dropped.
-void StartupMessage(QtMsgType type, const QMessageLogContext&, const QString&) {
-  if (type != QtFatalMsg) {
-    return;
+// A long file name has no space to wrap at, and the box would grow wider than
+// the screen: a zero-width space in every long run gives the line breaker room.
+QString Breakable(std::u16string_view text) {
+  constexpr std::size_t kLongestRun = 40;
+  QString result;
+  result.reserve(static_cast<qsizetype>(text.size() + text.size() / kLongestRun));
+  std::size_t run = 0;
+  for (const char16_t unit : text) {
+    const bool space = unit == u' ' || unit == u'\n';
+    // Never between the halves of a surrogate pair.
+    if (!space && run >= kLongestRun && (unit < 0xDC00 || unit > 0xDFFF)) {
+      result += QChar(0x200B);
+      run = 0;
+    }
+    result += QChar(unit);
+    run = space ? 0 : run + 1;
   }
-  const char* display = std::getenv("DISPLAY");
-  const std::string line =
-      BaseName(Application->ProgramName()) + ": cannot open display: " +
-      (display != nullptr && *display != '\0' ? display : "DISPLAY is not set") + "\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-  _exit(static_cast<int>(TExitStatus::StartupIoError));
+  return result;
 }
 
 }  // namespace
@@ -59,9 +63,9 @@ void TApplication::Initialize(const std::string& name) {
   programName = name;
   qtArgc = 1;
   qtArgv[0] = programName.data();
-  const QtMessageHandler previous = qInstallMessageHandler(StartupMessage);
+  CollectPlatformMessages(BaseName(programName), static_cast<int>(TExitStatus::StartupIoError));
   qtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
-  qInstallMessageHandler(previous);
+  StopCollectingPlatformMessages();
   // The end is the form's close or Terminate(), never a box closing last.
   QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -107,17 +111,15 @@ void TApplication::Terminate(TExitStatus status) {
 void TApplication::Guard(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const std::exception& error) {
-    ShowException(error);
   } catch (...) {
-    ShowException(std::runtime_error("An unknown exception was raised."));
+    ShowException(std::current_exception());
   }
 }
 
-void TApplication::ShowException(const std::exception& error) {
-  const std::string text = error.what();
+void TApplication::ShowException(std::exception_ptr error) {
+  const std::u16string text = errorWording ? errorWording(error) : std::u16string();
   if (errorPresenter) {
-    errorPresenter(title, text);
+    errorPresenter(title, QString::fromStdU16String(text).toStdString());
   } else {
     ShowErrorBox(text);
   }
@@ -126,14 +128,15 @@ void TApplication::ShowException(const std::exception& error) {
   }
 }
 
-void TApplication::ShowErrorBox(const std::string& text) {
+void TApplication::ShowErrorBox(const std::u16string& text) {
   if (!qtApplication) {
-    std::fprintf(stderr, "%s: %s\n", BaseName(programName).c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", BaseName(programName).c_str(),
+                 QString::fromStdU16String(text).toLocal8Bit().constData());
     return;
   }
   QWidget* parent = mainForm && mainForm->Visible() ? mainForm->Widget() : nullptr;
-  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(text, TLineBreaks::Document),
-                  QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Critical, ToQString(title), Breakable(text), QMessageBox::Ok,
+                  parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }

@@ -17,7 +17,10 @@ class QApplication;
 
 class TApplication {
  public:
+  // The box's caption and text, as UTF-8.
   using TErrorPresenter = std::function<void(const std::string& caption, const std::string& text)>;
+  // The words for an error; the toolkit has none of its own.
+  using TErrorWording = std::function<std::u16string(std::exception_ptr error)>;
 
   TApplication();
   ~TApplication();
@@ -42,7 +45,8 @@ class TApplication {
 
   // Runs a handler; whatever it throws is shown and goes no further.
   void Guard(const std::function<void()>& handler);
-  void ShowException(const std::exception& error);
+  void ShowException(std::exception_ptr error);
+  void SetErrorWording(TErrorWording wording) { errorWording = std::move(wording); }
   // Tests route error boxes here instead of a modal QMessageBox.
   void SetErrorPresenter(TErrorPresenter presenter) { errorPresenter = std::move(presenter); }
 
@@ -51,7 +55,7 @@ class TApplication {
   void ResetForTests();
 
  private:
-  void ShowErrorBox(const std::string& text);
+  void ShowErrorBox(const std::u16string& text);
 
   std::string programName;
   int qtArgc = 0;
@@ -60,6 +64,7 @@ class TApplication {
   std::unique_ptr<TForm> mainForm;
   std::string title;
   TErrorPresenter errorPresenter;
+  TErrorWording errorWording;
   bool creating = false;
   bool terminated = false;
   bool running = false;

@@ -99,7 +99,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ShowMessageFile() {
-  const TMessageRecord message = ReadMessageFile(settings.messageFile);
+  const TMessageRecord message = ReadMessageFile(std::move(settings.messageFile));
   from->SetText(message.sender);
   SetCaption(std::string(kDesignCaption) + std::string(kCaptionGap) + message.dateLine);
   for (const std::string& recipient : message.recipients) {
@@ -128,7 +128,7 @@ bool TForm1::ComposeMode() const {
 }
 
 std::string TForm1::LanguageText(std::u16string_view text) const {
-  return TCodePage::Current().FromUtf16(text);
+  return TCodePage::Current().FromUtf16Replacing(text);
 }
 
 void TForm1::FormActivate() {

@@ -133,12 +133,24 @@ const TMeetingCase kMeetingCases[] = {
      .files = {"anna_19990619140507.vtmsg", "anna_19990619140508.vtmsg"},
      .recipientInFirstFile = "anna",
      .dateSecondInFirstFile = 8},
-    {.name = "texts that give one name: the later replaces the earlier",
+    {.name = "different texts that give one name: the later takes the next second",
      .recipients = {"a/b", "a:b"},
      .seconds = {7, 7, 7, 7},
-     .files = {"a_b_19990619140507.vtmsg"},
-     .recipientInFirstFile = "a:b",
+     .files = {"a_b_19990619140507.vtmsg", "a_b_19990619140508.vtmsg"},
+     .recipientInFirstFile = "a/b",
      .dateSecondInFirstFile = 7},
+    {.name = "a control byte gives the name of an underscore",
+     .recipients = {"a\nb", "a_b"},
+     .seconds = {7, 7, 7, 7},
+     .files = {"a_b_19990619140507.vtmsg", "a_b_19990619140508.vtmsg"},
+     .recipientInFirstFile = "a\nb",
+     .dateSecondInFirstFile = 7},
+    {.name = "the same text again after another with its name",
+     .recipients = {"a/b", "a:b", "a/b"},
+     .seconds = {7, 7, 7, 7, 7, 9},
+     .files = {"a_b_19990619140507.vtmsg", "a_b_19990619140508.vtmsg"},
+     .recipientInFirstFile = "a/b",
+     .dateSecondInFirstFile = 9},
     {.name = "a third entry between the two",
      .recipients = {"anna", "bert", "anna"},
      .seconds = {7, 7, 7, 7, 7, 8},
@@ -147,7 +159,7 @@ const TMeetingCase kMeetingCases[] = {
      .dateSecondInFirstFile = 8},
 };
 
-TEST_F(TDeliveryTest, EntriesThatMeetAtOneNameWithinOneDeliveryGiveOneFile) {
+TEST_F(TDeliveryTest, EntriesThatMeetAtOneNameShareAFileOnlyWhenTheirTextsAreEqual) {
   for (const TMeetingCase& testCase : kMeetingCases) {
     SCOPED_TRACE(testCase.name);
     std::vector<TDateTime> readings;

@@ -18,8 +18,9 @@
 #include "message/message_writer.h"
 #include "message/outbox_delivery.h"
 #include "outbox_fixture.h"
-#include "runtime/in_out_error.h"
+#include "runtime/errors.h"
 #include "runtime/system_calls.h"
+#include "worded_error.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ class TFaultingCalls : public TSystemCalls {
   const std::vector<std::string>& RefusedRemovals() const { return refusedRemovals; }
   const std::string& FirstFailed() const { return firstFailed; }
 
-  int Open(const char* path, int flags, mode_t fileMode) override {
-    return Fails(__func__) ? Refuse() : TSystemCalls::Open(path, flags, fileMode);
+  int OpenAt(int directory, const char* path, int flags, mode_t fileMode) override {
+    return Fails(__func__) ? Refuse() : TSystemCalls::OpenAt(directory, path, flags, fileMode);
   }
   ssize_t Read(int fd, void* buffer, size_t size) override {
     return Fails(__func__) ? Refuse() : TSystemCalls::Read(fd, buffer, size);
@@ -62,15 +63,15 @@ class TFaultingCalls : public TSystemCalls {
   int StartWriteBack(int fd) override {
     return Fails(__func__) ? Refuse() : TSystemCalls::StartWriteBack(fd);
   }
-  int RenameNoReplace(const char* from, const char* to) override {
-    return Fails(__func__) ? Refuse() : TSystemCalls::RenameNoReplace(from, to);
+  int RenameNoReplaceAt(int directory, const char* from, const char* to) override {
+    return Fails(__func__) ? Refuse() : TSystemCalls::RenameNoReplaceAt(directory, from, to);
   }
-  int Unlink(const char* path) override {
+  int UnlinkAt(int directory, const char* path) override {
     if (Fails(__func__)) {
       refusedRemovals.push_back(std::filesystem::path(path).filename().string());
       return Refuse();
     }
-    return TSystemCalls::Unlink(path);
+    return TSystemCalls::UnlinkAt(directory, path);
   }
 
  private:
@@ -165,7 +166,7 @@ TEST_F(TFaultInjectionTest, AFailingOperationNeverLeavesAHalfDeliveryBehind) {
         const TScopedSystemCalls installed(faulting);
         DeliverTo(kRecipients);
       } catch (const EInOutError& failure) {
-        error = failure.what();
+        error = WordedError();
       }
       if (error.empty()) {
         // Only an unchecked close can fail unseen, after all is on the disk.
@@ -182,8 +183,18 @@ TEST_F(TFaultInjectionTest, AFailingOperationNeverLeavesAHalfDeliveryBehind) {
       EXPECT_EQ(error.substr(error.size() - reason.size()), reason) << error;
 
       const std::vector<std::string> delivered = ExpectDeliveredAsTheErrorSays(error);
-      // Only a removal the system refused may leave a staged file behind.
-      EXPECT_EQ(HiddenNames(), faulting.RefusedRemovals());
+      // A refused removal is tried again at the end: only one the system
+      // refuses for good leaves a staged file behind.
+      if (mode == TFaultMode::Once) {
+        EXPECT_TRUE(HiddenNames().empty());
+      } else {
+        for (const std::string& name : HiddenNames()) {
+          EXPECT_NE(
+              std::find(faulting.RefusedRemovals().begin(), faulting.RefusedRemovals().end(), name),
+              faulting.RefusedRemovals().end())
+              << name;
+        }
+      }
       ExpectNothingOutsideTouched();
 
       std::vector<std::string> rest;
@@ -205,8 +216,8 @@ TEST_F(TFaultInjectionTest, AFailingOperationNeverLeavesAHalfDeliveryBehind) {
 // Interrupts every call once and lets each write take at most a few bytes.
 class TInterruptingCalls : public TSystemCalls {
  public:
-  int Open(const char* path, int flags, mode_t fileMode) override {
-    return Interrupt() ? -1 : TSystemCalls::Open(path, flags, fileMode);
+  int OpenAt(int directory, const char* path, int flags, mode_t fileMode) override {
+    return Interrupt() ? -1 : TSystemCalls::OpenAt(directory, path, flags, fileMode);
   }
   ssize_t Write(int fd, const void* buffer, size_t size) override {
     return Interrupt() ? -1 : TSystemCalls::Write(fd, buffer, size < 7 ? size : 7);
@@ -216,8 +227,8 @@ class TInterruptingCalls : public TSystemCalls {
   int StartWriteBack(int fd) override {
     return Interrupt() ? -1 : TSystemCalls::StartWriteBack(fd);
   }
-  int RenameNoReplace(const char* from, const char* to) override {
-    return Interrupt() ? -1 : TSystemCalls::RenameNoReplace(from, to);
+  int RenameNoReplaceAt(int directory, const char* from, const char* to) override {
+    return Interrupt() ? -1 : TSystemCalls::RenameNoReplaceAt(directory, from, to);
   }
 
  private:
@@ -244,8 +255,8 @@ TEST_F(TFaultInjectionTest, InterruptedCallsAndShortWritesStillDeliverWholeFiles
 // Watches the order in which files reach the disk.
 class TOrderWatchingCalls : public TSystemCalls {
  public:
-  int Open(const char* path, int flags, mode_t fileMode) override {
-    const int fd = TSystemCalls::Open(path, flags, fileMode);
+  int OpenAt(int directory, const char* path, int flags, mode_t fileMode) override {
+    const int fd = TSystemCalls::OpenAt(directory, path, flags, fileMode);
     if (fd >= 0) {
       paths[fd] = path;
     }
@@ -268,10 +279,10 @@ class TOrderWatchingCalls : public TSystemCalls {
     events.push_back("flush " + paths[fd]);
     return TSystemCalls::FSync(fd);
   }
-  int RenameNoReplace(const char* from, const char* to) override {
+  int RenameNoReplaceAt(int directory, const char* from, const char* to) override {
     EXPECT_TRUE(synced.contains(from)) << "renamed before its flush: " << from;
     events.push_back("rename " + std::string(from));
-    return TSystemCalls::RenameNoReplace(from, to);
+    return TSystemCalls::RenameNoReplaceAt(directory, from, to);
   }
 
   std::vector<std::string> events;

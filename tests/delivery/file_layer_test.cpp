@@ -1,6 +1,6 @@
 // The checked file layer under delivery and start-up: which paths count as an
 // existing file, that exclusive creation and renaming never go through or
-// over what is already there, and the error text.
+// over what is already there, and what an error carries.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +10,9 @@
 #include <filesystem>
 
 #include "outbox_fixture.h"
+#include "runtime/errors.h"
 #include "runtime/file_handle.h"
-#include "runtime/in_out_error.h"
+#include "worded_error.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr TExistsCase kExistsCases[] = {
     {.path = "missing", .exists = false},   {.path = "file/below-a-file", .exists = false},
 };
 
-TEST_F(TFileLayerTest, OnlyARegularFileExistsLinksFollowed) {
+TEST_F(TFileLayerTest, OnlyARegularFileOpensAsOneLinksFollowed) {
   WriteBytes(InOutbox("file"), "x");
   std::filesystem::create_symlink("file", InOutbox("link-to-file"));
   std::filesystem::create_directory(InOutbox("directory"));
@@ -38,9 +39,13 @@ TEST_F(TFileLayerTest, OnlyARegularFileExistsLinksFollowed) {
   std::filesystem::create_symlink("missing", InOutbox("dangling-link"));
   for (const TExistsCase& testCase : kExistsCases) {
     SCOPED_TRACE(testCase.path);
-    EXPECT_EQ(FileExists(InOutbox(testCase.path)), testCase.exists);
+    const std::optional<TFileHandle> file = OpenRegularFile(InOutbox(testCase.path));
+    ASSERT_EQ(file.has_value(), testCase.exists);
+    if (file) {
+      EXPECT_TRUE(file->IsOpen());
+    }
   }
-  EXPECT_FALSE(FileExists("/dev/null"));
+  EXPECT_FALSE(OpenRegularFile("/dev/null"));
 }
 
 TEST_F(TFileLayerTest, ExclusiveCreationRefusesAnyExistingNameAndNeverFollowsALink) {
@@ -50,7 +55,7 @@ TEST_F(TFileLayerTest, ExclusiveCreationRefusesAnyExistingNameAndNeverFollowsALi
   for (std::string_view name : {"file", "link", "dangling-link"}) {
     SCOPED_TRACE(name);
     try {
-      CreateExclusive(InOutbox(name));
+      TDirectory(Outbox()).CreateExclusive(std::string(name));
       ADD_FAILURE() << "created";
     } catch (const EInOutError& error) {
       EXPECT_EQ(error.ErrorCode(), EEXIST);
@@ -64,14 +69,14 @@ TEST_F(TFileLayerTest, RenamingNeverReplacesAndTheErrorNamesBothFiles) {
   WriteBytes(InOutbox("from"), "new");
   WriteBytes(InOutbox("to"), "old");
   try {
-    RenameNoReplace(InOutbox("from"), InOutbox("to"));
+    TDirectory(Outbox()).RenameNoReplace("from", "to");
     ADD_FAILURE() << "renamed";
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot rename " + InOutbox("from") + " to " +
-                                             InOutbox("to") + ": " + std::strerror(EEXIST) + ".");
+  } catch (const EInOutError&) {
+    EXPECT_EQ(WordedError(), "Cannot rename " + InOutbox("from") + " to " + InOutbox("to") + ": " +
+                                 std::strerror(EEXIST) + ".");
   }
   EXPECT_EQ(ReadBytes(InOutbox("to")), "old");
-  RenameNoReplace(InOutbox("from"), InOutbox("free"));
+  TDirectory(Outbox()).RenameNoReplace("from", "free");
   EXPECT_EQ(ReadBytes(InOutbox("free")), "new");
   EXPECT_FALSE(std::filesystem::exists(InOutbox("from")));
 }
@@ -80,7 +85,7 @@ TEST_F(TFileLayerTest, AWrittenFileReadsBackWholeWithItsSize) {
   using namespace std::string_literals;
   const std::string bytes = std::string(70000, 'a') + "\r\n\x1a\0end"s;
   {
-    TFileHandle file = CreateExclusive(InOutbox("file"));
+    TFileHandle file = TDirectory(Outbox()).CreateExclusive("file");
     file.WriteAll(bytes);
     file.Close();
   }
@@ -100,8 +105,9 @@ TEST_F(TFileLayerTest, AFailedOpenNamesTheFileAndTheReason) {
     OpenForReading(InOutbox("missing"));
     ADD_FAILURE() << "opened";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot open " + InOutbox("missing") + ": No such file or directory.");
+    EXPECT_EQ(error.Action(), TFileAction::Open);
+    EXPECT_EQ(error.ErrorCode(), ENOENT);
+    EXPECT_EQ(WordedError(), "Cannot open " + InOutbox("missing") + ": No such file or directory.");
   }
 }
 

@@ -19,7 +19,8 @@
 #include "message/outbox_delivery.h"
 #include "message/outbox_staging.h"
 #include "outbox_fixture.h"
-#include "runtime/in_out_error.h"
+#include "runtime/errors.h"
+#include "worded_error.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ TEST_F(TRealFaultTest, ARefusedOutboxOrNameFailsBeforeAnythingIsWritten) {
       Deliver(kOwnAddress, outboxPath, {"anna@example.org", testCase.recipient}, "body",
               std::ref(clock));
       ADD_FAILURE() << "delivered";
-    } catch (const EInOutError& error) {
-      EXPECT_EQ(error.what(),
+    } catch (const EInOutError&) {
+      EXPECT_EQ(WordedError(),
                 ExpectedError(testCase.action, (parent / testCase.pathInError).string(),
                               testCase.errorCode));
     }
@@ -125,7 +126,7 @@ TEST_F(TRealFaultTest, ATakenNameIsNeverReplacedNorWrittenThrough) {
     std::vector<std::string> planted;
     for (const std::string& name : testCase.planted) {
       const std::string path =
-          name == "staged" ? StagedFileName(Outbox(), getpid(), 0) : InOutbox(name);
+          name == "staged" ? InOutbox(StagedFileName(getpid(), 0)) : InOutbox(name);
       if (testCase.linkTarget.empty()) {
         WriteBytes(path, kPlantedBytes);
       } else {
@@ -169,8 +170,8 @@ std::string ErrorInChild(const std::function<void()>& prepare,
     std::string error = "delivered";
     try {
       deliver();
-    } catch (const EInOutError& failure) {
-      error = failure.what();
+    } catch (const EInOutError&) {
+      error = WordedError();
     }
     const ssize_t written = write(channel[1], error.data(), error.size());
     _exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
@@ -240,8 +241,8 @@ TEST_F(TRealFaultTest, AFullFileSystemPartwayLeavesNoFileAtAll) {
   std::string error;
   try {
     Deliver(kOwnAddress, Outbox(), {"anna", "bert", "carl"}, body, FixedClock(kSendTime));
-  } catch (const EInOutError& failure) {
-    error = failure.what();
+  } catch (const EInOutError&) {
+    error = WordedError();
   }
   EXPECT_NE(error.find(Outbox() + "/"), std::string::npos) << error;
   ExpectEndsWithReason(error, ENOSPC);

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/in_out_error.h"
+#include "runtime/errors.h"
 #include "runtime/system_calls.h"
 #include "temp_directory.h"
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-#include "runtime/in_out_error.h"
+#include "runtime/errors.h"
 #include "runtime/system_calls.h"
 #include "temp_directory.h"
 

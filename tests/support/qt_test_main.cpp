@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "app/error_text.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -15,7 +16,11 @@ std::string expectedCodeset = "UTF-8";
 class TQtEnvironment : public ::testing::Environment {
  public:
   explicit TQtEnvironment(std::string program) : program(std::move(program)) {}
-  void SetUp() override { Application->Initialize(program); }
+  // Errors are worded as the program words them.
+  void SetUp() override {
+    Application->Initialize(program);
+    Application->SetErrorWording(ErrorText);
+  }
 
  private:
   std::string program;

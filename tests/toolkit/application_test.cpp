@@ -140,7 +140,8 @@ TEST_F(ApplicationTest, TheErrorBoxIsModalCriticalWithOkAndShowsTheTextAsItIs) {
     box->accept();
   });
   poll.start(10);
-  Application->ShowException(std::runtime_error("Cannot open <b>x</b>:\r\nDenied."));
+  Application->ShowException(
+      std::make_exception_ptr(std::runtime_error("Cannot open <b>x</b>:\r\nDenied.")));
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_EQ(caption, QStringLiteral("Veltrane Test"));
   EXPECT_EQ(text, QStringLiteral("Cannot open <b>x</b>:\nDenied."));

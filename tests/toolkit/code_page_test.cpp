@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "runtime/code_page.h"
+#include "runtime/errors.h"
 
 using namespace std::literals;
 
@@ -219,17 +220,10 @@ constexpr TEncodeCase kEncodeCases[] = {
     {.name = "pasted_lf", .codeset = "UTF-8", .text = u"a\nb", .expected = "a\r\nb"},
     {.name = "pasted_cr", .codeset = "UTF-8", .text = u"a\rb", .expected = "a\r\nb"},
     {.name = "pasted_crlf_is_one", .codeset = "UTF-8", .text = u"a\r\nb", .expected = "a\r\nb"},
-    {.name = "lone_high_surrogate", .codeset = "UTF-8", .text = u"a\xD800", .expected = "a?"},
-    {.name = "lone_low_outside_escapes", .codeset = "UTF-8", .text = u"\xDE00", .expected = "?"},
     {.name = "pair_with_low_in_escape_range",
      .codeset = "UTF-8",
      .text = u"\xD800\xDC41",
      .expected = "\xF0\x90\x81\x81"},
-    {.name = "latin1_lacks_euro", .codeset = "ISO-8859-1", .text = u"1\u20AC", .expected = "1?"},
-    {.name = "latin1_lacks_astral",
-     .codeset = "ISO-8859-1",
-     .text = u"\U0001F600",
-     .expected = "?"},
     {.name = "latin1_typed_break",
      .codeset = "ISO-8859-1",
      .text = u"\u00E4\u2029",
@@ -245,6 +239,45 @@ TEST_P(TEncodeTest, Encodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePage, TEncodeTest, ::testing::ValuesIn(kEncodeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TUnencodableCase {
+  std::string_view name;
+  std::string_view codeset;
+  std::u16string_view text;
+  std::vector<char32_t> named;  // what the error names, in order
+};
+
+// Characters the set lacks, and broken surrogates, are never turned into '?':
+// the error names each once, the first few, in the order they appear. An
+// escaped byte of the old body is no such character.
+const TUnencodableCase kUnencodableCases[] = {
+    {.name = "lone_high_surrogate", .codeset = "UTF-8", .text = u"a\xD800", .named = {0xD800}},
+    {.name = "lone_low_outside_escapes", .codeset = "UTF-8", .text = u"\xDE00", .named = {0xDE00}},
+    {.name = "latin1_euro_cjk_emoji",
+     .codeset = "ISO-8859-1",
+     .text = u"1\u20AC \u65E5 \U0001F600 \u20AC \xDC80",
+     .named = {0x20AC, 0x65E5, 0x1F600}},
+    {.name = "latin1_only_the_first_five",
+     .codeset = "ISO-8859-1",
+     .text = u"\u0100\u0101\u0102\u0103\u0104\u0105\u0106",
+     .named = {0x100, 0x101, 0x102, 0x103, 0x104}},
+};
+
+class TUnencodableTest : public ::testing::TestWithParam<TUnencodableCase> {};
+
+TEST_P(TUnencodableTest, RaisesNamingTheCharacters) {
+  const TUnencodableCase& test = GetParam();
+  try {
+    TCodePage(test.codeset).FromUtf16(test.text);
+    ADD_FAILURE() << "encoded";
+  } catch (const EUnencodable& error) {
+    EXPECT_EQ(error.Characters(), test.named);
+    EXPECT_EQ(error.CharacterSet(), test.codeset);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePage, TUnencodableTest, ::testing::ValuesIn(kUnencodableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class TRoundTripTest : public ::testing::TestWithParam<std::string_view> {

@@ -1,5 +1,6 @@
 // Starting without a display: one line on standard error and status 1, not
-// Qt's abort. The test run points Qt's X11 platform at a server that is not there.
+// Qt's abort, naming each platform tried with its display and Qt's reason.
+// The test run points Qt's X11 platform at a server that is not there.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ namespace {
 
 TEST(DisplayCheck, AnUnreachableDisplayIsOneLineAndStatusOne) {
   EXPECT_EXIT(Application->Initialize("/usr/bin/veltrane-mail"), ::testing::ExitedWithCode(1),
-              "^veltrane-mail: cannot open display: :65049\n$");
+              "^veltrane-mail: cannot open display: xcb on DISPLAY=:65049: could not connect to "
+              "display :65049\n$");
 }
 
 TEST(DisplayCheck, NoDisplayNamedIsOneLineAndStatusOne) {
@@ -20,7 +22,32 @@ TEST(DisplayCheck, NoDisplayNamedIsOneLineAndStatusOne) {
         unsetenv("DISPLAY");
         Application->Initialize("veltrane-mail");
       },
-      ::testing::ExitedWithCode(1), "^veltrane-mail: cannot open display: DISPLAY is not set\n$");
+      ::testing::ExitedWithCode(1),
+      "^veltrane-mail: cannot open display: xcb \\(DISPLAY is not set\\): could not connect to "
+      "display\n$");
+}
+
+TEST(DisplayCheck, ADeadWaylandDisplayAndThenX11AreBothNamed) {
+  EXPECT_EXIT(
+      {
+        unsetenv("QT_QPA_PLATFORM");
+        setenv("WAYLAND_DISPLAY", "veltrane-no-such-display", 1);
+        Application->Initialize("veltrane-mail");
+      },
+      ::testing::ExitedWithCode(1),
+      "^veltrane-mail: cannot open display: wayland on WAYLAND_DISPLAY=veltrane-no-such-display: "
+      "[^;]+; xcb on DISPLAY=:65049: could not connect to display :65049\n$");
+}
+
+TEST(DisplayCheck, AMissingPlatformIsNamedWithQtsReason) {
+  EXPECT_EXIT(
+      {
+        setenv("QT_QPA_PLATFORM", "nosuchplatform", 1);
+        Application->Initialize("veltrane-mail");
+      },
+      ::testing::ExitedWithCode(1),
+      "^veltrane-mail: cannot open display: nosuchplatform: Could not find the Qt platform "
+      "plugin \"nosuchplatform\"\n$");
 }
 
 }  // namespace

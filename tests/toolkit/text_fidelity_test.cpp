@@ -17,6 +17,7 @@
 #include "all_controls_form.h"
 #include "qt_test_main.h"
 #include "runtime/code_page.h"
+#include "runtime/errors.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -145,7 +146,7 @@ TEST_F(TextFidelityTest, MemoTextSurvivesTypingBeforeIt) {
   EXPECT_EQ(form->memo->Text(), "x\r\n" + bytes);
 }
 
-TEST_F(TextFidelityTest, TypedTextArrivesAsTheLocalesBytes) {
+TEST_F(TextFidelityTest, TypedTextArrivesAsTheLocalesBytesOrNotAtAll) {
   ShowWithFocusInMemo();
   Type(Qt::Key_A, u"a");
   Type(Qt::Key_Return, u"\r");
@@ -158,9 +159,23 @@ TEST_F(TextFidelityTest, TypedTextArrivesAsTheLocalesBytes) {
   const bool latin1 = ExpectedCodeset() == "ISO-8859-1";
   const std::string umlaut = latin1 ? "\xE4" : "\xC3\xA4";
   const std::string noBreakSpace = latin1 ? "\xA0" : "\xC2\xA0";
-  const std::string euro = latin1 ? "?" : "\xE2\x82\xAC";
-  EXPECT_EQ(form->memo->Text(), "a\r\n" + umlaut + "\r\nb\r\n" + noBreakSpace + euro);
+  const std::string expected = "a\r\n" + umlaut + "\r\nb\r\n" + noBreakSpace;
   EXPECT_FALSE(form->memo->IsEmpty());
+  if (!latin1) {
+    EXPECT_EQ(form->memo->Text(), expected + "\xE2\x82\xAC");
+    return;
+  }
+  // The euro sign has no byte in ISO-8859-1: reading the text refuses, and
+  // the text stays as typed.
+  try {
+    form->memo->Text();
+    ADD_FAILURE() << "the euro sign became a byte";
+  } catch (const EUnencodable& error) {
+    EXPECT_EQ(error.Characters(), std::vector<char32_t>{U'\u20AC'});
+    EXPECT_EQ(error.CharacterSet(), "ISO-8859-1");
+  }
+  Type(Qt::Key_Backspace, u"");
+  EXPECT_EQ(form->memo->Text(), expected);
 }
 
 }  // namespace
