@@ -3,6 +3,7 @@
 // a half-written file, the error says which file and why, nothing outside the
 // outbox is touched, and pressing Send again delivers to each recipient once.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -311,3 +312,62 @@ TEST_F(TFaultInjectionTest, EveryFileIsOnTheDiskBeforeAnyAppearsAndTheOutboxAfte
 }
 
 }  // namespace
+
+// Swaps the outbox for another directory as soon as the first file is staged,
+// the way a path can change under a running Send.
+class TOutboxSwappingCalls : public TSystemCalls {
+ public:
+  TOutboxSwappingCalls(std::filesystem::path outbox, std::filesystem::path movedTo)
+      : outbox(std::move(outbox)), movedTo(std::move(movedTo)) {}
+
+  int OpenAt(int directory, const char* path, int flags, mode_t fileMode) override {
+    const int fd = TSystemCalls::OpenAt(directory, path, flags, fileMode);
+    if (fd >= 0 && (flags & O_CREAT) != 0 && !swapped) {
+      swapped = true;
+      std::filesystem::rename(outbox, movedTo);
+      std::filesystem::create_directory(outbox);
+    }
+    return fd;
+  }
+  int FSync(int fd) override {
+    struct stat info {};
+    fstat(fd, &info);
+    if (S_ISDIR(info.st_mode)) {
+      struct stat moved {};
+      stat(movedTo.c_str(), &moved);
+      flushedTheHeldDirectory = info.st_ino == moved.st_ino;
+    }
+    return TSystemCalls::FSync(fd);
+  }
+
+  bool swapped = false;
+  bool flushedTheHeldDirectory = false;
+
+ private:
+  std::filesystem::path outbox;
+  std::filesystem::path movedTo;
+};
+
+TEST_F(TFaultInjectionTest, FilesAndTheFlushStayInTheDirectoryOpenedAtSend) {
+  const std::filesystem::path movedTo = parent / "moved";
+  TOutboxSwappingCalls swapping(outbox, movedTo);
+  {
+    const TScopedSystemCalls installed(swapping);
+    DeliverTo(kRecipients);
+  }
+  ASSERT_TRUE(swapping.swapped);
+  EXPECT_TRUE(swapping.flushedTheHeldDirectory);
+  EXPECT_TRUE(OutboxNames().empty());
+  std::vector<std::string> moved;
+  for (const auto& entry : std::filesystem::directory_iterator(movedTo)) {
+    moved.push_back(entry.path().filename().string());
+  }
+  std::sort(moved.begin(), moved.end());
+  std::vector<std::string> expected;
+  for (const std::string& recipient : kRecipients) {
+    expected.push_back(recipient + "_" + std::string(kSendStamp) + ".vtmsg");
+    EXPECT_EQ(ReadBytes((movedTo / expected.back()).string()), Complete(recipient));
+  }
+  EXPECT_EQ(moved, expected);
+  std::filesystem::remove_all(movedTo);
+}

@@ -1,4 +1,5 @@
-// The send stamp and the next-second stamp that a taken name moves on to.
+// The send stamp, the next-second stamp that a taken name moves on to, and
+// the recipient's part of the name.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,28 @@ TEST(TOutboxNameTest, TheStampHasFourteenDigitsAndTheNextSecondCarriesOver) {
     SCOPED_TRACE(testCase.stamp);
     EXPECT_EQ(SendStamp(testCase.time), testCase.stamp);
     EXPECT_EQ(SendStamp(NextSecond(testCase.time)), testCase.nextStamp);
+  }
+}
+
+struct TNamePartCase {
+  std::string_view recipient;
+  std::string_view part;
+};
+
+// A name is one plain file in the outbox and one line in a listing.
+constexpr TNamePartCase kNamePartCases[] = {
+    {.recipient = "anna@example.org", .part = "anna@example.org"},
+    {.recipient = "a\\b/c:d", .part = "a_b_c_d"},
+    {.recipient = "line\nbreak", .part = "line_break"},
+    {.recipient = "\x01tab\there\r\x1f\x7f", .part = "_tab_here___"},
+    {.recipient = "caf\xc3\xa9 and \xff", .part = "caf\xc3\xa9 and \xff"},
+    {.recipient = ".hidden", .part = ".hidden"},
+};
+
+TEST(TOutboxNameTest, SeparatorsAndControlBytesBecomeUnderscores) {
+  for (const TNamePartCase& testCase : kNamePartCases) {
+    SCOPED_TRACE(testCase.recipient);
+    EXPECT_EQ(FileNamePart(testCase.recipient), testCase.part);
   }
 }
 

@@ -3,11 +3,15 @@
 // and the real error box.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <stdexcept>
@@ -15,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/errors.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -148,6 +153,26 @@ TEST_F(ApplicationTest, TheErrorBoxIsModalCriticalWithOkAndShowsTheTextAsItIs) {
   EXPECT_EQ(format, Qt::PlainText);
   EXPECT_EQ(buttons, QMessageBox::Ok);
   EXPECT_TRUE(modal);
+}
+
+TEST_F(ApplicationTest, ALongFileNameWrapsAndTheBoxStaysWithinTheScreen) {
+  Application->SetErrorPresenter({});
+  const std::string path = "/home/" + std::string(400, 'x') + "/outbox/" + std::string(300, 'y');
+  int boxWidth = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) {
+      return;
+    }
+    boxWidth = box->frameGeometry().width();
+    box->accept();
+  });
+  poll.start(10);
+  Application->ShowException(
+      std::make_exception_ptr(EInOutError(TFileAction::Create, path, ENOSPC)));
+  EXPECT_GT(boxWidth, 0);
+  EXPECT_LE(boxWidth, QGuiApplication::primaryScreen()->geometry().width());
 }
 
 TEST_F(ApplicationTest, TheFormHasNoMaximiseBox) {
