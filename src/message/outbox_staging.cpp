@@ -73,9 +73,13 @@ TFileHandle& TOutboxStaging::Stage(std::string_view recipient, const TDateTime& 
     if (earlier == byFinalName.end()) {
       break;
     }
-    if (files[earlier->second].recipient == recipient || tries >= kMaxStampTries) {
+    if (files[earlier->second].recipient == recipient) {
       Drop(files[earlier->second]);
       break;
+    }
+    // Another recipient's file is never dropped for this one.
+    if (tries >= kMaxStampTries) {
+      throw EInOutError(TFileAction::Create, directory.PathOf(FinalName(staged)), EEXIST);
     }
     staged.stamp = NextSecond(staged.stamp);
   }
