@@ -1,8 +1,10 @@
-// The start-up against a message file that is swapped while it starts: a
-// separate process renames links to a regular file, a FIFO, a directory and
-// a device over the path as fast as it can, and start after start the check
-// and the read must agree. A FIFO swapped in between a check by name and an
-// open by name would hang the start-up; a device would be read in its place.
+// How the start-up opens the message file: once, deciding on what it opened.
+// Against a file that is swapped while it starts (a separate process renames
+// links to a regular file, a FIFO, a directory and a device over the path as
+// fast as it can), start after start the check and the read must agree: a
+// FIFO swapped in between a check by name and an open by name would hang the
+// start-up, and a device would be read in its place. An existing file that
+// cannot be opened is an error where the file is read.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,11 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "app/launch_settings.h"
 #include "message/message_reader.h"
+#include "runtime/errors.h"
+#include "runtime/system_calls.h"
 #include "temp_directory.h"
 
 namespace {
@@ -41,7 +46,7 @@ pid_t StartSwapping(const std::string& path, const std::string& scratch) {
   }
 }
 
-TEST(StartupRace, ASwappedMessageFileIsEitherRefusedOrReadAsTheFileThatWasChecked) {
+TEST(MessageFileOpen, ASwappedMessageFileIsEitherRefusedOrReadAsTheFileThatWasChecked) {
   TTempDirectory scratch;
   const std::string bytes = "anna@example.org\r\ndate\r\nyou@example.org\r\n\r\nbody";
   scratch.WriteFile("message.vtmsg", bytes);
@@ -82,3 +87,37 @@ TEST(StartupRace, ASwappedMessageFileIsEitherRefusedOrReadAsTheFileThatWasChecke
 }
 
 }  // namespace
+
+// Refuses to open one path, as a file without read permission does for
+// anyone but root.
+class TDeniedOpenCalls : public TSystemCalls {
+ public:
+  explicit TDeniedOpenCalls(std::string denied) : deniedPath(std::move(denied)) {}
+  int OpenAt(int directory, const char* path, int flags, mode_t mode) override {
+    if (deniedPath == path) {
+      errno = EACCES;
+      return -1;
+    }
+    return TSystemCalls::OpenAt(directory, path, flags, mode);
+  }
+
+ private:
+  std::string deniedPath;
+};
+
+TEST(MessageFileOpen, AnExistingFileThatCannotBeOpenedIsAnErrorWhereItIsRead) {
+  TTempDirectory scratch;
+  const std::string path = scratch.WriteFile("message.vtmsg", "anna@example.org\r\n");
+  TDeniedOpenCalls denied(path);
+  const TScopedSystemCalls installed(denied);
+  TLaunchCheck check = CheckLaunch(TCommandLine({"E", "you@example.org", path, "outbox"}));
+  ASSERT_TRUE(check.settings) << check.failure;
+  try {
+    ReadMessageFile(std::move(check.settings->messageFile));
+    ADD_FAILURE() << "read";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.Action(), TFileAction::Open);
+    EXPECT_EQ(error.Path(), path);
+    EXPECT_EQ(error.ErrorCode(), EACCES);
+  }
+}
