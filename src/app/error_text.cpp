@@ -33,8 +33,6 @@ std::u16string_view ActionWord(TFileAction action) {
       return u"rename";
     case TFileAction::Flush:
       return u"flush";
-    case TFileAction::Remove:
-      return u"remove";
     case TFileAction::Read:
       return u"read";
     case TFileAction::Close:

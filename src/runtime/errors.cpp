@@ -4,39 +4,12 @@
 
 #include <utility>
 
-namespace {
-
-const char* ActionName(TFileAction action) {
-  switch (action) {
-    case TFileAction::Open:
-      return "open";
-    case TFileAction::Create:
-      return "create";
-    case TFileAction::Write:
-      return "write";
-    case TFileAction::Rename:
-      return "rename";
-    case TFileAction::Flush:
-      return "flush";
-    case TFileAction::Remove:
-      return "remove";
-    case TFileAction::Read:
-      return "read";
-    case TFileAction::Close:
-      return "close";
-  }
-  return "use";
-}
-
-}  // namespace
-
 EInOutError::EInOutError(TFileAction action, std::string path, int errorCode, std::string target)
     : action(action),
       path(std::move(path)),
       target(std::move(target)),
       errorCode(errorCode),
-      summary(std::string(ActionName(action)) + " " + this->path + " errno " +
-              std::to_string(errorCode)) {}
+      summary(this->path + ": errno " + std::to_string(errorCode)) {}
 
 EInOutError& EInOutError::WithAlreadyDelivered(std::vector<std::string> recipients) {
   alreadyDelivered = std::move(recipients);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class TFileAction { Open, Create, Write, Rename, Flush, Remove, Read, Close };
+enum class TFileAction { Open, Create, Write, Rename, Flush, Read, Close };
 
 class EInOutError : public std::exception {
  public:
@@ -22,7 +22,8 @@ class EInOutError : public std::exception {
   const std::vector<std::string>& AlreadyDelivered() const { return alreadyDelivered; }
   EInOutError& WithAlreadyDelivered(std::vector<std::string> recipients);
 
-  // A developer's summary for logs and sanitizer reports, never shown in a box.
+  // The file and the error number, for logs and sanitizer reports; the box's
+  // words, the action's among them, are built above this layer.
   const char* what() const noexcept override { return summary.c_str(); }
 
  private:

@@ -83,10 +83,14 @@ TFileHandle::~TFileHandle() {
   }
 }
 
-size_t TFileHandle::ReadSome(char* buffer, size_t size) {
+void TFileHandle::CheckOpened() const {
   if (openError != 0) {
     throw EInOutError(TFileAction::Open, path, openError);
   }
+}
+
+size_t TFileHandle::ReadSome(char* buffer, size_t size) {
+  CheckOpened();
   for (;;) {
     const ssize_t count = SystemCalls().Read(fd, buffer, size);
     if (count >= 0) {
@@ -145,9 +149,7 @@ void TFileHandle::StartWriteBack() {
 }
 
 long long TFileHandle::Size() {
-  if (openError != 0) {
-    throw EInOutError(TFileAction::Open, path, openError);
-  }
+  CheckOpened();
   struct stat info {};
   if (SystemCalls().FStat(fd, &info) != 0) {
     Fail(TFileAction::Read, path);
@@ -235,14 +237,6 @@ bool TDirectory::RenameIfFree(const std::string& from, const std::string& to) {
 void TDirectory::RenameNoReplace(const std::string& from, const std::string& to) {
   if (!RenameIfFree(from, to)) {
     throw EInOutError(TFileAction::Rename, PathOf(from), EEXIST, PathOf(to));
-  }
-}
-
-void TDirectory::Remove(const std::string& name) {
-  while (SystemCalls().UnlinkAt(handle.Descriptor(), name.c_str()) != 0) {
-    if (errno != EINTR) {
-      Fail(TFileAction::Remove, PathOf(name));
-    }
   }
 }
 

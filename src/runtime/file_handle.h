@@ -36,6 +36,9 @@ class TFileHandle {
   void Close();
 
  private:
+  // Raises the open's error for an Unopened handle.
+  void CheckOpened() const;
+
   int fd = -1;
   int openError = 0;
   std::string path;
@@ -69,8 +72,7 @@ class TDirectory {
   // Renames without ever replacing; a target that is taken gives false.
   bool RenameIfFree(const std::string& from, const std::string& to);
   void RenameNoReplace(const std::string& from, const std::string& to);
-  void Remove(const std::string& name);
-  // The same without raising, for unwinding; false when the system refused.
+  // Never raises, so that unwinding can use it; false when the system refused.
   bool TryRemove(const std::string& name) noexcept;
   void Sync();
 
