@@ -157,38 +157,6 @@ TEST_F(TRealFaultTest, ATakenNameIsNeverReplacedNorWrittenThrough) {
 }
 
 // Runs a delivery in a child process and hands back its error text.
-std::string ErrorInChild(const std::function<void()>& prepare,
-                         const std::function<void()>& deliver) {
-  int channel[2];
-  if (pipe(channel) != 0) {
-    return "no pipe";
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    prepare();
-    std::string error = "delivered";
-    try {
-      deliver();
-    } catch (const EInOutError&) {
-      error = WordedError();
-    }
-    const ssize_t written = write(channel[1], error.data(), error.size());
-    _exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
-  }
-  close(channel[1]);
-  std::string error;
-  char buffer[512];
-  for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;) {
-    error.append(buffer, static_cast<size_t>(count));
-  }
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  return error;
-}
-
 void ExpectEndsWithReason(const std::string& error, int errorCode) {
   const std::string reason = std::string(": ") + std::strerror(errorCode) + ".";
   ASSERT_GE(error.size(), reason.size()) << error;
@@ -199,13 +167,14 @@ TEST_F(TRealFaultTest, AFileSizeLimitReachedAtTheThirdFileLeavesNoFileAtAll) {
   const std::vector<std::string> recipients = {"a@example.org", "b@example.org",
                                                std::string(100, 'c') + "@example.org"};
   const std::string body(4000, 'x');
-  const std::string error = ErrorInChild(
+  const std::string error = WordedErrorInChild(
       [] {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{.rlim_cur = 4100, .rlim_max = 4100};
         setrlimit(RLIMIT_FSIZE, &limit);
       },
-      [&] { Deliver(kOwnAddress, Outbox(), recipients, body, FixedClock(kSendTime)); });
+      [&] { Deliver(kOwnAddress, Outbox(), recipients, body, FixedClock(kSendTime)); },
+      "delivered");
 
   EXPECT_NE(error.find(Outbox() + "/"), std::string::npos) << error;
   ExpectEndsWithReason(error, EFBIG);
