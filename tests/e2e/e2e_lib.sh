@@ -53,6 +53,19 @@ ExpectEnd() {
     Fail "$what: exit status $status, not $expected; standard error: $(cat "$scratch/stderr")"
 }
 
+# ExpectErrorBox WHAT: the program shows its error box, captioned with the
+# title alone (the window adds its date line).
+ExpectErrorBox() {
+  timeout 10 xdotool search --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail$' \
+    >/dev/null || Fail "no error box appeared: $1"
+}
+
+# Gives the window the focus again once a box has closed.
+RefocusProgram() {
+  xdotool windowactivate --sync "$programWindow" 2>/dev/null || true
+  WaitForFocus "$programWindow"
+}
+
 StillRunning() {
   sleep 0.5
   kill -0 "$programPid" 2>/dev/null

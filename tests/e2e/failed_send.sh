@@ -12,16 +12,13 @@ StartProgram E you@example.org "$scratch/message.vtmsg" "$outbox"
 Keys Return
 Type 'Answer'
 Keys alt+s
-# The box is captioned with the title alone; the window adds its date line.
-timeout 10 xdotool search --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail$' \
-  >/dev/null || Fail "no error box appeared"
+ExpectErrorBox "Send into a missing outbox"
 Keys Escape
 StillRunning || Fail "the Escape that closed the error box ended the program"
 [[ ! -e $outbox ]] || Fail "the outbox was created"
 
 mkdir "$outbox"
-xdotool windowactivate --sync "$programWindow" 2>/dev/null || true
-WaitForFocus "$programWindow"
+RefocusProgram
 Keys alt+s
 ExpectEnd 0 "the second Send"
 ExpectOutboxFile "$outbox" you@example.org anna.berg@example.org "$scratch/body"

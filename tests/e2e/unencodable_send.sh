@@ -30,13 +30,11 @@ InLocale de_DE.ISO-8859-1 StartProgram E you@example.org "$scratch/latin1.vtmsg"
 Keys Return
 Type '€日😀'
 Keys alt+s
-timeout 10 xdotool search --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail$' \
-  >/dev/null || Fail "no error box appeared for the unencodable characters"
+ExpectErrorBox "Send of unencodable characters"
 Keys Return
 StillRunning || Fail "the program ended after refusing to send"
 [[ -z $(ls -A "$outbox") ]] || Fail "a refused Send wrote: $(ls -A "$outbox")"
-xdotool windowactivate --sync "$programWindow" 2>/dev/null || true
-WaitForFocus "$programWindow"
+RefocusProgram
 Keys BackSpace BackSpace BackSpace
 Type 'ok'
 Keys alt+s
