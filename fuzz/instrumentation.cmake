@@ -1,8 +1,6 @@
-# Sanitizer and libFuzzer instrumentation. Every target links project_warnings,
+# Sanitizer and libFuzzer instrumentation. Every target links veltrane_build_flags,
 # so the flags travel through it to every compile and link of the project and
 # never reach Qt's or GoogleTest's own targets.
-add_library(project_instrumentation INTERFACE)
-target_link_libraries(project_warnings INTERFACE project_instrumentation)
 
 set(veltrane_sanitizers)
 if(VELTRANE_SANITIZE OR VELTRANE_FUZZ)
@@ -19,7 +17,7 @@ endif()
 if(veltrane_sanitizers)
   list(JOIN veltrane_sanitizers "," veltrane_sanitizer_list)
   # A finding stops the program, so a test cannot pass over a report it printed.
-  target_compile_options(project_instrumentation INTERFACE
+  target_compile_options(veltrane_build_flags INTERFACE
     -fsanitize=${veltrane_sanitizer_list} -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(project_instrumentation INTERFACE -fsanitize=${veltrane_sanitizer_list})
+  target_link_options(veltrane_build_flags INTERFACE -fsanitize=${veltrane_sanitizer_list})
 endif()

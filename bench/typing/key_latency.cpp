@@ -68,7 +68,7 @@ TOptions ParseOptions(int argc, char** argv) {
 // Ends the command however the measurement ends.
 class TChildGuard {
  public:
-  explicit TChildGuard(pid_t child) : child(child) {}
+  explicit TChildGuard(pid_t started) : child(started) {}
   ~TChildGuard() { EndChild(child); }
   TChildGuard(const TChildGuard&) = delete;
   TChildGuard& operator=(const TChildGuard&) = delete;

@@ -45,8 +45,8 @@ std::string StagedFileName(long processId, unsigned serial) {
   return name;
 }
 
-TOutboxStaging::TOutboxStaging(std::string directory)
-    : directory(std::move(directory)), batchSize(BatchSize()) {}
+TOutboxStaging::TOutboxStaging(std::string outboxDirectory)
+    : directory(std::move(outboxDirectory)), batchSize(BatchSize()) {}
 
 TOutboxStaging::~TOutboxStaging() {
   // Unwinding: the first failure is the one to report, so the removal is

@@ -30,8 +30,8 @@ TCommandLine::TCommandLine(int argc, const char* const* argv)
     : program(argc > 0 && argv[0] != nullptr ? argv[0] : ""),
       arguments(WithoutEmpty(ArgumentsOf(argc, argv))) {}
 
-TCommandLine::TCommandLine(std::vector<std::string> arguments, std::string program)
-    : program(std::move(program)), arguments(WithoutEmpty(std::move(arguments))) {}
+TCommandLine::TCommandLine(std::vector<std::string> parameters, std::string programName)
+    : program(std::move(programName)), arguments(WithoutEmpty(std::move(parameters))) {}
 
 const std::string& TCommandLine::ParamStr(int index) const {
   static const std::string none;

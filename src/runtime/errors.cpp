@@ -4,20 +4,21 @@
 
 #include <utility>
 
-EInOutError::EInOutError(TFileAction action, std::string path, int errorCode, std::string target)
-    : action(action),
-      path(std::move(path)),
-      target(std::move(target)),
-      errorCode(errorCode),
-      summary(this->path + ": errno " + std::to_string(errorCode)) {}
+EInOutError::EInOutError(TFileAction failedAction, std::string failedPath, int error,
+                         std::string renameTarget)
+    : action(failedAction),
+      path(std::move(failedPath)),
+      target(std::move(renameTarget)),
+      errorCode(error),
+      summary(path + ": errno " + std::to_string(errorCode)) {}
 
 EInOutError& EInOutError::WithAlreadyDelivered(std::vector<std::string> recipients) {
   alreadyDelivered = std::move(recipients);
   return *this;
 }
 
-ENotEnoughMemory::ENotEnoughMemory(std::string path, long long size)
-    : path(std::move(path)), size(size) {}
+ENotEnoughMemory::ENotEnoughMemory(std::string filePath, long long fileSize)
+    : path(std::move(filePath)), size(fileSize) {}
 
-EUnencodable::EUnencodable(std::vector<char32_t> characters, std::string characterSet)
-    : characters(std::move(characters)), characterSet(std::move(characterSet)) {}
+EUnencodable::EUnencodable(std::vector<char32_t> refused, std::string charset)
+    : characters(std::move(refused)), characterSet(std::move(charset)) {}

@@ -13,7 +13,7 @@
 class TFileHandle {
  public:
   TFileHandle() = default;
-  TFileHandle(int fd, std::string path) : fd(fd), path(std::move(path)) {}
+  TFileHandle(int descriptor, std::string filePath) : fd(descriptor), path(std::move(filePath)) {}
   // A handle of a file that exists but could not be opened: its first read
   // raises the open's error, so that the error is shown where the file is read.
   static TFileHandle Unopened(std::string path, int errorCode);

@@ -26,7 +26,7 @@ size_t BytesBeforeEndMark(const char* bytes, size_t count) {
 
 TTextFileReader::TTextFileReader(const std::string& path) : file(OpenForReading(path)) {}
 
-TTextFileReader::TTextFileReader(TFileHandle file) : file(std::move(file)) {}
+TTextFileReader::TTextFileReader(TFileHandle opened) : file(std::move(opened)) {}
 
 bool TTextFileReader::Fill() {
   if (position < buffer.size()) {

@@ -9,8 +9,8 @@
 #include "toolkit/form.h"
 #include "toolkit/qt_text.h"
 
-TButton::TButton(TForm& owner)
-    : TWinControl(owner, new TFocusNotifier<QPushButton>(owner.Widget(), [this] { Entered(); })),
+TButton::TButton(TForm& form)
+    : TWinControl(form, new TFocusNotifier<QPushButton>(form.Widget(), [this] { Entered(); })),
       button(static_cast<QPushButton*>(widget)) {
   button->setAutoDefault(false);
   button->setDefault(false);

@@ -8,7 +8,7 @@
 #include "toolkit/form.h"
 #include "toolkit/qt_text.h"
 
-TControl::TControl(TForm& owner, QWidget* widget) : owner(owner), widget(widget) {
+TControl::TControl(TForm& form, QWidget* qtWidget) : owner(form), widget(qtWidget) {
   widget->show();
 }
 
@@ -56,7 +56,7 @@ void TControl::SetAccessibleName(std::string_view name) {
   widget->setAccessibleName(ToQString(name));
 }
 
-TWinControl::TWinControl(TForm& owner, QWidget* widget) : TControl(owner, widget) {
+TWinControl::TWinControl(TForm& form, QWidget* qtWidget) : TControl(form, qtWidget) {
   widget->setFocusPolicy(Qt::StrongFocus);
 }
 

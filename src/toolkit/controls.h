@@ -39,7 +39,7 @@ class TControl {
   QWidget* Widget() const { return widget; }
 
  protected:
-  TControl(TForm& owner, QWidget* widget);
+  TControl(TForm& form, QWidget* qtWidget);
 
   TForm& owner;
   QWidget* widget;
@@ -60,7 +60,7 @@ class TWinControl : public TControl {
   bool CanFocus() const;
 
  protected:
-  TWinControl(TForm& owner, QWidget* widget);
+  TWinControl(TForm& form, QWidget* qtWidget);
   // Called by the widget each time it takes the focus.
   void Entered();
 
@@ -71,7 +71,7 @@ class TWinControl : public TControl {
 
 class TLabel : public TControl {
  public:
-  explicit TLabel(TForm& owner);
+  explicit TLabel(TForm& form);
   std::string Caption() const { return caption; }
   // Sizes the label to its text, as AutoSize does.
   void SetCaption(std::string_view text);
@@ -88,7 +88,7 @@ class TLabel : public TControl {
 
 class TEdit : public TWinControl {
  public:
-  explicit TEdit(TForm& owner);
+  explicit TEdit(TForm& form);
   std::string Text() const;
   void SetText(std::string_view text);
   bool ReadOnly() const;
@@ -100,7 +100,7 @@ class TEdit : public TWinControl {
 
 class TListBox : public TWinControl {
  public:
-  explicit TListBox(TForm& owner);
+  explicit TListBox(TForm& form);
   void Clear();
   void Add(std::string_view item);
   int Count() const;
@@ -116,7 +116,7 @@ class TListBox : public TWinControl {
 
 class TMemo : public TWinControl {
  public:
-  explicit TMemo(TForm& owner);
+  explicit TMemo(TForm& form);
   std::function<void()> OnChange;
 
   std::string Text() const;
@@ -137,7 +137,7 @@ class TMemo : public TWinControl {
 
 class TButton : public TWinControl {
  public:
-  explicit TButton(TForm& owner);
+  explicit TButton(TForm& form);
   std::function<void()> OnClick;
 
   std::string Caption() const { return caption; }

@@ -9,8 +9,8 @@
 #include "toolkit/form.h"
 #include "toolkit/qt_text.h"
 
-TEdit::TEdit(TForm& owner)
-    : TWinControl(owner, new TFocusNotifier<QLineEdit>(owner.Widget(), [this] { Entered(); })),
+TEdit::TEdit(TForm& form)
+    : TWinControl(form, new TFocusNotifier<QLineEdit>(form.Widget(), [this] { Entered(); })),
       edit(static_cast<QLineEdit*>(widget)) {
   // QLineEdit would otherwise cut the text at 32767 characters.
   edit->setMaxLength(std::numeric_limits<int>::max());

@@ -11,8 +11,8 @@
 template <class TQtWidget>
 class TFocusNotifier : public TQtWidget {
  public:
-  TFocusNotifier(QWidget* parent, std::function<void()> onFocusIn)
-      : TQtWidget(parent), onFocusIn(std::move(onFocusIn)) {}
+  TFocusNotifier(QWidget* parent, std::function<void()> notify)
+      : TQtWidget(parent), onFocusIn(std::move(notify)) {}
 
  protected:
   void focusInEvent(QFocusEvent* event) override {

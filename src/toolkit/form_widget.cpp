@@ -9,7 +9,7 @@
 #include "toolkit/form.h"
 #include "toolkit/key_map.h"
 
-TFormWidget::TFormWidget(TForm& form) : QWidget(nullptr), form(form) {
+TFormWidget::TFormWidget(TForm& owner) : QWidget(nullptr), form(owner) {
   qApp->installEventFilter(this);
 }
 

@@ -6,8 +6,8 @@
 #include "toolkit/form.h"
 #include "toolkit/qt_text.h"
 
-TLabel::TLabel(TForm& owner)
-    : TControl(owner, new QLabel(owner.Widget())), label(static_cast<QLabel*>(widget)) {
+TLabel::TLabel(TForm& form)
+    : TControl(form, new QLabel(form.Widget())), label(static_cast<QLabel*>(widget)) {
   label->setTextFormat(Qt::PlainText);
 }
 

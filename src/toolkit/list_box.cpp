@@ -14,8 +14,8 @@ namespace {
 
 class TRowDelegate : public QStyledItemDelegate {
  public:
-  TRowDelegate(QObject* parent, const int& rowHeight)
-      : QStyledItemDelegate(parent), rowHeight(rowHeight) {}
+  TRowDelegate(QObject* parent, const int& height)
+      : QStyledItemDelegate(parent), rowHeight(height) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight};
@@ -27,8 +27,8 @@ class TRowDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TListBox::TListBox(TForm& owner)
-    : TWinControl(owner, new TFocusNotifier<QListWidget>(owner.Widget(), [this] { Entered(); })),
+TListBox::TListBox(TForm& form)
+    : TWinControl(form, new TFocusNotifier<QListWidget>(form.Widget(), [this] { Entered(); })),
       list(static_cast<QListWidget*>(widget)) {
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setSortingEnabled(false);

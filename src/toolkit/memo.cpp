@@ -12,8 +12,8 @@
 #include "toolkit/form.h"
 #include "toolkit/qt_text.h"
 
-TMemo::TMemo(TForm& owner)
-    : TWinControl(owner, new TFocusNotifier<QPlainTextEdit>(owner.Widget(), [this] { Entered(); })),
+TMemo::TMemo(TForm& form)
+    : TWinControl(form, new TFocusNotifier<QPlainTextEdit>(form.Widget(), [this] { Entered(); })),
       memo(static_cast<QPlainTextEdit*>(widget)) {
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -24,7 +24,7 @@ void Place(TControl* control, TBounds bounds) {
 
 }  // namespace
 
-TForm1::TForm1(TCommandLine commandLine) : commandLine(std::move(commandLine)) {
+TForm1::TForm1(TCommandLine launchCommandLine) : commandLine(std::move(launchCommandLine)) {
   const TDesign design = ScaledDesign(Scale());
   SetCaption(kDesignCaption);
   SetMaximizeBox(false);

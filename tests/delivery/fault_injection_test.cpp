@@ -31,7 +31,7 @@ enum class TFaultMode { Once, FromThenOn };
 // EIO. A failing close still releases the descriptor, as Linux does.
 class TFaultingCalls : public TSystemCalls {
  public:
-  TFaultingCalls(int failAt, TFaultMode mode) : failAt(failAt), mode(mode) {}
+  TFaultingCalls(int failingCall, TFaultMode faultMode) : failAt(failingCall), mode(faultMode) {}
 
   int Calls() const { return calls; }
   const std::vector<std::string>& RefusedRemovals() const { return refusedRemovals; }
@@ -317,8 +317,8 @@ TEST_F(TFaultInjectionTest, EveryFileIsOnTheDiskBeforeAnyAppearsAndTheOutboxAfte
 // the way a path can change under a running Send.
 class TOutboxSwappingCalls : public TSystemCalls {
  public:
-  TOutboxSwappingCalls(std::filesystem::path outbox, std::filesystem::path movedTo)
-      : outbox(std::move(outbox)), movedTo(std::move(movedTo)) {}
+  TOutboxSwappingCalls(std::filesystem::path outboxPath, std::filesystem::path movedPath)
+      : outbox(std::move(outboxPath)), movedTo(std::move(movedPath)) {}
 
   int OpenAt(int directory, const char* path, int flags, mode_t fileMode) override {
     const int fd = TSystemCalls::OpenAt(directory, path, flags, fileMode);

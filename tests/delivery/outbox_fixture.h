@@ -21,7 +21,7 @@ inline constexpr std::string_view kOwnAddress = "me@example.org";
 // Hands out its readings in turn and counts them; the last one repeats.
 class TScriptedClock {
  public:
-  explicit TScriptedClock(std::vector<TDateTime> readings) : readings(std::move(readings)) {}
+  explicit TScriptedClock(std::vector<TDateTime> script) : readings(std::move(script)) {}
   TDateTime operator()() {
     const size_t index = next < readings.size() ? next : readings.size() - 1;
     ++next;

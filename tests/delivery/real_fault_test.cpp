@@ -186,8 +186,8 @@ TEST_F(TRealFaultTest, AFileSizeLimitReachedAtTheThirdFileLeavesNoFileAtAll) {
 // the test ends.
 class TSmallFileSystem {
  public:
-  explicit TSmallFileSystem(std::string path) : path(std::move(path)) {
-    mounted = mount("tmpfs", this->path.c_str(), "tmpfs", 0, "size=48k") == 0;
+  explicit TSmallFileSystem(std::string mountPoint) : path(std::move(mountPoint)) {
+    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=48k") == 0;
   }
   ~TSmallFileSystem() {
     if (mounted) {

@@ -190,7 +190,7 @@ TEST_P(TMessageReaderTest, ReadsTheRecordByTheFormatsRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TMessageReaderTest, testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Counts what the reader asks of the file, to show it reads each byte once.
 class TCountingCalls : public TSystemCalls {
@@ -229,7 +229,7 @@ TEST(MessageReaderCost, ReadsALargeFileOnceInLargeBlocks) {
 // The real calls until the chosen read, which fails with EIO.
 class TFailingReadCalls : public TSystemCalls {
  public:
-  explicit TFailingReadCalls(int failingRead) : failingRead(failingRead) {}
+  explicit TFailingReadCalls(int failing) : failingRead(failing) {}
 
   ssize_t Read(int fd, void* buffer, size_t size) override {
     if (++reads == failingRead) {

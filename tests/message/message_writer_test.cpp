@@ -58,6 +58,6 @@ TEST_P(TMessageWriterTest, WritesTheWholeFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, TMessageWriterTest, testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_P(TArgvTest, CountsAndNumbersTheNonEmptyArguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Argv, TArgvTest, testing::ValuesIn(kArgvCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TCommandLineFromList, SkipsEmptyArgumentsAndKeepsTheProgram) {
   const TCommandLine commandLine({"N", "", "me@host", "", "file"}, "host-started");

@@ -23,8 +23,7 @@ constexpr size_t kBlock = TTextFileReader::BufferSize;
 // shrinks while it is read would.
 class TStingyCalls : public TSystemCalls {
  public:
-  explicit TStingyCalls(size_t readLimit, long long reportedSize)
-      : readLimit(readLimit), reportedSize(reportedSize) {}
+  explicit TStingyCalls(size_t limit, long long size) : readLimit(limit), reportedSize(size) {}
 
   ssize_t Read(int fd, void* buffer, size_t size) override {
     return TSystemCalls::Read(fd, buffer, std::min(size, readLimit));
@@ -43,7 +42,7 @@ class TStingyCalls : public TSystemCalls {
 // The real calls until the chosen read, which fails with EIO.
 class TFailingReadCalls : public TSystemCalls {
  public:
-  explicit TFailingReadCalls(int failingRead) : failingRead(failingRead) {}
+  explicit TFailingReadCalls(int failing) : failingRead(failing) {}
 
   ssize_t Read(int fd, void* buffer, size_t size) override {
     if (++reads == failingRead) {

@@ -15,7 +15,7 @@ std::string expectedCodeset = "UTF-8";
 
 class TQtEnvironment : public ::testing::Environment {
  public:
-  explicit TQtEnvironment(std::string program) : program(std::move(program)) {}
+  explicit TQtEnvironment(std::string programName) : program(std::move(programName)) {}
   // Errors are worded as the program words them.
   void SetUp() override {
     Application->Initialize(program);

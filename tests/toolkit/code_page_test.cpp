@@ -203,7 +203,7 @@ TEST_P(TDecodeTest, DecodesAndReadsBackTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePage, TDecodeTest, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct TEncodeCase {
   std::string_view name;
@@ -239,7 +239,7 @@ TEST_P(TEncodeTest, Encodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePage, TEncodeTest, ::testing::ValuesIn(kEncodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct TUnencodableCase {
   std::string_view name;
@@ -278,7 +278,7 @@ TEST_P(TUnencodableTest, RaisesNamingTheCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePage, TUnencodableTest, ::testing::ValuesIn(kUnencodableCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class TRoundTripTest : public ::testing::TestWithParam<std::string_view> {
  protected:
@@ -320,8 +320,8 @@ TEST_P(TRoundTripTest, RandomMixedStrings) {
 
 INSTANTIATE_TEST_SUITE_P(CodePage, TRoundTripTest,
                          ::testing::Values("UTF-8"sv, "ISO-8859-1"sv, "CP1252"sv, "KOI8-R"sv),
-                         [](const auto& info) {
-                           std::string name(info.param);
+                         [](const auto& test) {
+                           std::string name(test.param);
                            std::erase(name, '-');
                            return name;
                          });

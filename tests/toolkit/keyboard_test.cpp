@@ -186,7 +186,7 @@ TEST_P(KeyboardArrowTest, ArrowsOnTheButtonMoveThroughEveryControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardArrowTest, ::testing::ValuesIn(kArrowCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(KeyboardTest, ArrowsInTheMemoMoveTheCursorNotTheFocus) {
   form->memo->SetText("ab\r\ncd");
@@ -230,7 +230,7 @@ TEST_P(KeyboardClickTest, KeysOnTheFocusedButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardClickTest, ::testing::ValuesIn(kClickCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(KeyboardTest, EnterClicksOnPressOnceWhileHeldAndSpaceOnRelease) {
   FocusButton();

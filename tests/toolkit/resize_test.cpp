@@ -76,7 +76,7 @@ TEST_P(ResizeTest, AHandlerThatNeverSettlesStillReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resize, ResizeTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Shown" : "Hidden"; });
+                         [](const auto& test) { return test.param ? "Shown" : "Hidden"; });
 
 TEST(FrameTest, TheOuterSizeSetBeforeShowingIsKeptWhenTheFrameAppears) {
   TForm form;

@@ -101,6 +101,6 @@ TEST_P(AccessibleWindow, NamesEveryControlInTheChosenLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, AccessibleWindow, ::testing::ValuesIn(kNames),
-                         [](const auto& info) { return std::string(info.param.language); });
+                         [](const auto& test) { return std::string(test.param.language); });
 
 }  // namespace

@@ -133,6 +133,6 @@ TEST_P(LargeFontWindow, WindowAndControlsGrowWithTheFontAndStillFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LargeFontWindow, ::testing::ValuesIn(kLanguages),
-                         [](const auto& info) { return std::string(info.param.language); });
+                         [](const auto& test) { return std::string(test.param.language); });
 
 }  // namespace
