@@ -1,15 +1,20 @@
-// The program entry: the application, its title, the message window, the loop.
+// The program entry: the application, its title, the message window, the loop,
+// and the exit status of each way the program can end.
 
 #include "app/error_text.h"
+#include "app/exit_status.h"
 #include "runtime/command_line.h"
 #include "toolkit/application.h"
 #include "window/unit1.h"
 
 int main(int argc, char* argv[]) {
   const TCommandLine commandLine(argc, argv);
-  Application->Initialize(commandLine.ParamStr(0));
+  Application->Initialize(commandLine.ParamStr(0), ExitStatus::StartupIoError);
   Application->SetTitle("Veltrane Mail");
   Application->SetErrorWording(ErrorText);
-  Application->CreateForm(Form1, commandLine);
-  return static_cast<int>(Application->Run());
+  if (!Application->CreateForm(Form1, commandLine)) {
+    // Its error box has been shown; the message could not be read.
+    return ExitStatus::StartupIoError;
+  }
+  return Application->Run();
 }

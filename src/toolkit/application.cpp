@@ -57,13 +57,13 @@ TApplication::~TApplication() {
   static_cast<void>(qtApplication.release());
 }
 
-void TApplication::Initialize(const std::string& name) {
+void TApplication::Initialize(const std::string& name, int noDisplayStatus) {
   std::setlocale(LC_ALL, "");
   TCodePage::Current();
   programName = name;
   qtArgc = 1;
   qtArgv[0] = programName.data();
-  CollectPlatformMessages(BaseName(programName), static_cast<int>(TExitStatus::StartupIoError));
+  CollectPlatformMessages(BaseName(programName), noDisplayStatus);
   qtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
   StopCollectingPlatformMessages();
   // The end is the form's close or Terminate(), never a box closing last.
@@ -74,8 +74,8 @@ void TApplication::SetTitle(std::string value) {
   title = std::move(value);
 }
 
-TExitStatus TApplication::Run() {
-  if (terminated || !qtApplication) {
+int TApplication::Run() {
+  if (terminated || creationFailed || !qtApplication) {
     return exitStatus;
   }
   if (mainForm) {
@@ -89,7 +89,7 @@ TExitStatus TApplication::Run() {
 
 // The first request decides the status; the loop ends once the handler that
 // asked has returned.
-void TApplication::Terminate(TExitStatus status) {
+void TApplication::Terminate(int status) {
   if (!terminated) {
     terminated = true;
     exitStatus = status;
@@ -102,7 +102,7 @@ void TApplication::Terminate(TExitStatus status) {
       [this] {
         // A request dropped by ResetForTests() ends nothing.
         if (running && terminated) {
-          QApplication::exit(static_cast<int>(exitStatus));
+          QApplication::exit(exitStatus);
         }
       },
       Qt::QueuedConnection);
@@ -123,8 +123,10 @@ void TApplication::ShowException(std::exception_ptr error) {
   } else {
     ShowErrorBox(text);
   }
+  // The form's handlers run under their own guard, so a failed creation is
+  // known only here.
   if (creating) {
-    Terminate(TExitStatus::StartupIoError);
+    creationFailed = true;
   }
 }
 
@@ -144,6 +146,7 @@ void TApplication::ShowErrorBox(const std::u16string& text) {
 void TApplication::ResetForTests() {
   mainForm.reset();
   creating = false;
+  creationFailed = false;
   terminated = false;
-  exitStatus = TExitStatus::Success;
+  exitStatus = 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The application object: owns Qt's application, the main form and the event
 // loop, and is the one place where an exception thrown by a handler ends up.
-// An exception during the main form's creation is fatal: its box is shown and
-// the program ends with StartupIoError without showing the form.
+// An exception during the main form's creation is shown, the form never is,
+// and CreateForm reports the failure; what status follows is the caller's.
 
 #include <exception>
 #include <functional>
@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "runtime/exit_status.h"
 #include "toolkit/form.h"
 
 class QApplication;
@@ -27,21 +26,25 @@ class TApplication {
 
   // Creates Qt's application with the program name only, so that no launch
   // argument is taken as a Qt option. Without a display: one line on standard
-  // error and exit status 1, never Qt's abort.
-  void Initialize(const std::string& programName);
+  // error and the process ends with noDisplayStatus, never Qt's abort.
+  void Initialize(const std::string& programName, int noDisplayStatus);
   const std::string& ProgramName() const { return programName; }
   const std::string& Title() const { return title; }
   void SetTitle(std::string value);
 
+  // Creates the main form and runs its OnCreate; false when that threw, after
+  // the error box. A form whose creation failed is never shown.
   template <class T, class... Args>
-  void CreateForm(T*& reference, Args&&... args);
+  [[nodiscard]] bool CreateForm(T*& reference, Args&&... args);
 
   // Shows the main form and runs the event loop; returns at once when the end
-  // was asked for before, without showing anything.
-  TExitStatus Run();
-  void Terminate(TExitStatus status = TExitStatus::Success);
+  // was asked for before, or the form's creation failed, without showing
+  // anything. Returns the status of the first end request.
+  int Run();
+  // 0 is the normal end.
+  void Terminate(int status = 0);
   bool Terminated() const { return terminated; }
-  TExitStatus ExitStatus() const { return exitStatus; }
+  int ExitStatus() const { return exitStatus; }
 
   // Runs a handler; whatever it throws is shown and goes no further.
   void Guard(const std::function<void()>& handler);
@@ -66,19 +69,22 @@ class TApplication {
   TErrorPresenter errorPresenter;
   TErrorWording errorWording;
   bool creating = false;
+  bool creationFailed = false;
   bool terminated = false;
   bool running = false;
-  TExitStatus exitStatus = TExitStatus::Success;
+  int exitStatus = 0;
 };
 
 extern TApplication* Application;
 
 template <class T, class... Args>
-void TApplication::CreateForm(T*& reference, Args&&... args) {
+bool TApplication::CreateForm(T*& reference, Args&&... args) {
   auto form = std::make_unique<T>(std::forward<Args>(args)...);
   reference = form.get();
   mainForm = std::move(form);
   creating = true;
+  creationFailed = false;
   Guard([this] { mainForm->DoCreate(); });
   creating = false;
+  return !creationFailed;
 }

@@ -3,6 +3,7 @@
 
 #include "window/unit1.h"
 
+#include "app/exit_status.h"
 #include "message/message_reader.h"
 #include "message/outbox_delivery.h"
 #include "runtime/code_page.h"
@@ -87,7 +88,7 @@ void TForm1::FormCreate() {
   TLaunchCheck check = CheckLaunch(commandLine);
   if (!check.settings) {
     ReportLaunchFailure(check.failure);
-    Application->Terminate(TExitStatus::LaunchFailure);
+    Application->Terminate(ExitStatus::LaunchFailure);
     return;
   }
   settings = std::move(*check.settings);

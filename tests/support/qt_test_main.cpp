@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/error_text.h"
+#include "app/exit_status.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -18,7 +19,7 @@ class TQtEnvironment : public ::testing::Environment {
   explicit TQtEnvironment(std::string programName) : program(std::move(programName)) {}
   // Errors are worded as the program words them.
   void SetUp() override {
-    Application->Initialize(program);
+    Application->Initialize(program, ExitStatus::StartupIoError);
     Application->SetErrorWording(ErrorText);
   }
 

@@ -79,26 +79,26 @@ class ApplicationTest : public ::testing::Test {
 };
 
 TEST_F(ApplicationTest, AnEndAskedDuringCreationReturnsAtOnceWithoutShowing) {
-  Application->CreateForm(form,
-                          [](TProbeForm&) { Application->Terminate(TExitStatus::LaunchFailure); });
-  EXPECT_EQ(Application->Run(), TExitStatus::LaunchFailure);
+  ASSERT_TRUE(Application->CreateForm(form, [](TProbeForm&) { Application->Terminate(2); }));
+  EXPECT_EQ(Application->Run(), 2);
   EXPECT_FALSE(form->Visible());
   EXPECT_EQ(form->activations, 0);
 }
 
-TEST_F(ApplicationTest, AnExceptionDuringCreationIsShownAndEndsTheProgram) {
-  Application->CreateForm(form, [](TProbeForm&) {
+TEST_F(ApplicationTest, AnExceptionDuringCreationIsShownAndReportedAndTheFormNeverShows) {
+  EXPECT_FALSE(Application->CreateForm(form, [](TProbeForm&) {
     throw std::runtime_error("Cannot open message.vtmsg: Permission denied.");
-  });
+  }));
   EXPECT_EQ(
       boxes,
       (std::vector<TBox>{{"Veltrane Test", "Cannot open message.vtmsg: Permission denied."}}));
-  EXPECT_EQ(Application->Run(), TExitStatus::StartupIoError);
+  Application->Run();
   EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(form->activations, 0);
 }
 
 TEST_F(ApplicationTest, AnExceptionFromALaterHandlerIsShownAndTheProgramGoesOn) {
-  Application->CreateForm(form);
+  ASSERT_TRUE(Application->CreateForm(form));
   form->Fire([] { throw std::runtime_error("Cannot write outbox/a.vtmsg: Disk full."); });
   form->Fire([] { throw 42; });
   ASSERT_EQ(boxes.size(), 2u);
@@ -108,17 +108,17 @@ TEST_F(ApplicationTest, AnExceptionFromALaterHandlerIsShownAndTheProgramGoesOn) 
 }
 
 TEST_F(ApplicationTest, RunShowsAndActivatesTheFormAndEndsOnRequest) {
-  Application->CreateForm(form);
+  ASSERT_TRUE(Application->CreateForm(form));
   form->onActivate = [] { Application->Terminate(); };
-  EXPECT_EQ(Application->Run(), TExitStatus::Success);
+  EXPECT_EQ(Application->Run(), 0);
   EXPECT_EQ(form->activations, 1);
   EXPECT_TRUE(form->visibleWhenActivated);
 }
 
 TEST_F(ApplicationTest, ClosingTheWindowEndsWithSuccess) {
-  Application->CreateForm(form);
+  ASSERT_TRUE(Application->CreateForm(form));
   form->onActivate = [this] { QTimer::singleShot(0, form->Widget(), [this] { form->Close(); }); };
-  EXPECT_EQ(Application->Run(), TExitStatus::Success);
+  EXPECT_EQ(Application->Run(), 0);
   EXPECT_FALSE(form->Visible());
 }
 

@@ -1,17 +1,22 @@
-// Starting without a display: one line on standard error and status 1, not
-// Qt's abort, naming each platform tried with its display and Qt's reason.
-// The test run points Qt's X11 platform at a server that is not there.
+// Starting without a display: one line on standard error and the status the
+// program handed down, not Qt's abort, naming each platform tried with its
+// display and Qt's reason. The test run points Qt's X11 platform at a server
+// that is not there.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "app/exit_status.h"
 #include "toolkit/application.h"
 
 namespace {
 
+constexpr int kNoDisplay = ExitStatus::StartupIoError;
+
 TEST(DisplayCheck, AnUnreachableDisplayIsOneLineAndStatusOne) {
-  EXPECT_EXIT(Application->Initialize("/usr/bin/veltrane-mail"), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(Application->Initialize("/usr/bin/veltrane-mail", kNoDisplay),
+              ::testing::ExitedWithCode(kNoDisplay),
               "^veltrane-mail: cannot open display: xcb on DISPLAY=:65049: could not connect to "
               "display :65049\n$");
 }
@@ -20,9 +25,9 @@ TEST(DisplayCheck, NoDisplayNamedIsOneLineAndStatusOne) {
   EXPECT_EXIT(
       {
         unsetenv("DISPLAY");
-        Application->Initialize("veltrane-mail");
+        Application->Initialize("veltrane-mail", kNoDisplay);
       },
-      ::testing::ExitedWithCode(1),
+      ::testing::ExitedWithCode(kNoDisplay),
       "^veltrane-mail: cannot open display: xcb \\(DISPLAY is not set\\): could not connect to "
       "display\n$");
 }
@@ -32,9 +37,9 @@ TEST(DisplayCheck, ADeadWaylandDisplayAndThenX11AreBothNamed) {
       {
         unsetenv("QT_QPA_PLATFORM");
         setenv("WAYLAND_DISPLAY", "veltrane-no-such-display", 1);
-        Application->Initialize("veltrane-mail");
+        Application->Initialize("veltrane-mail", kNoDisplay);
       },
-      ::testing::ExitedWithCode(1),
+      ::testing::ExitedWithCode(kNoDisplay),
       "^veltrane-mail: cannot open display: wayland on WAYLAND_DISPLAY=veltrane-no-such-display: "
       "[^;]+; xcb on DISPLAY=:65049: could not connect to display :65049\n$");
 }
@@ -43,11 +48,16 @@ TEST(DisplayCheck, AMissingPlatformIsNamedWithQtsReason) {
   EXPECT_EXIT(
       {
         setenv("QT_QPA_PLATFORM", "nosuchplatform", 1);
-        Application->Initialize("veltrane-mail");
+        Application->Initialize("veltrane-mail", kNoDisplay);
       },
-      ::testing::ExitedWithCode(1),
+      ::testing::ExitedWithCode(kNoDisplay),
       "^veltrane-mail: cannot open display: nosuchplatform: Could not find the Qt platform "
       "plugin \"nosuchplatform\"\n$");
+}
+
+TEST(DisplayCheck, EndsWithTheStatusItWasHanded) {
+  EXPECT_EXIT(Application->Initialize("veltrane-mail", 42), ::testing::ExitedWithCode(42),
+              "^veltrane-mail: cannot open display: ");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/exit_status.h"
 #include "message/message_reader.h"
 #include "toolkit/application.h"
 #include "window_fixture.h"
@@ -168,7 +169,7 @@ TEST_F(Send, WritesOneFilePerRecipientAndEnds) {
   QTest::keyClick(Window(form), Qt::Key_S, Qt::AltModifier);
 
   EXPECT_TRUE(Application->Terminated());
-  EXPECT_EQ(Application->ExitStatus(), TExitStatus::Success);
+  EXPECT_EQ(Application->ExitStatus(), ExitStatus::Success);
   const std::vector<std::string> files = OutboxFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_TRUE(files[0].starts_with("anna@example.org_")) << files[0];
@@ -242,7 +243,7 @@ TEST_F(Leave, EscapeEndsWithoutWritingInEitherMode) {
     ShowAndActivate();
     QTest::keyClick(Window(form), Qt::Key_Escape);
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(Application->ExitStatus(), TExitStatus::Success);
+    EXPECT_EQ(Application->ExitStatus(), ExitStatus::Success);
     EXPECT_TRUE(OutboxFiles().empty());
     Application->ResetForTests();
   }

@@ -39,7 +39,7 @@ TForm1* TWindowTest::Open(std::string language, std::string ownAddress,
 }
 
 TForm1* TWindowTest::OpenWithArguments(std::vector<std::string> arguments) {
-  Application->CreateForm(Form1, TCommandLine(std::move(arguments)));
+  created = Application->CreateForm(Form1, TCommandLine(std::move(arguments)));
   return Form1;
 }
 

@@ -44,4 +44,6 @@ class TWindowTest : public ::testing::Test {
 
   TTempDirectory scratch;
   std::vector<std::string> errorBoxes;
+  // Whether the last Open ran the start-up through without an error.
+  bool created = false;
 };

@@ -1,0 +1,14 @@
+#pragma once
+// The program's exit statuses, written down once. The program level chooses
+// them; the toolkit only reports what happened and ends with what it is given.
+
+namespace ExitStatus {
+
+// Send, Escape or closing the window.
+inline constexpr int Success = 0;
+// The message file could not be read, or no display could be opened.
+inline constexpr int StartupIoError = 1;
+// Wrong arguments or a missing message file.
+inline constexpr int LaunchFailure = 2;
+
+}  // namespace ExitStatus
