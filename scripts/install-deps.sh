@@ -26,31 +26,6 @@ elif [[ $# -gt 0 ]]; then
   exit 2
 fi
 
-IsInstalled() {
-  [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" == "installed" ]]
-}
-
-missing=()
-for package in "${packages[@]}"; do
-  IsInstalled "$package" || missing+=("$package")
-done
-
-if [[ ${#missing[@]} -eq 0 ]]; then
-  echo "install-deps: all ${#packages[@]} packages are already installed."
-  exit 0
-fi
-
-asRoot=()
-if [[ $(id -u) -ne 0 ]]; then
-  if ! command -v sudo >/dev/null; then
-    echo "install-deps: missing packages: ${missing[*]}" >&2
-    echo "install-deps: run this script as root, or install sudo." >&2
-    exit 1
-  fi
-  asRoot=(sudo)
-fi
-
-echo "install-deps: installing ${missing[*]}"
-"${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q -o DPkg::Lock::Timeout=300
-"${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "${missing[@]}"
+# shellcheck source=install_packages.sh
+source "$(dirname "${BASH_SOURCE[0]}")/install_packages.sh"
+InstallPackages install-deps "${packages[@]}"

@@ -2,8 +2,10 @@
 # The package test: builds the Debian package in a build directory (build/ unless
 # one is given) and checks it without installing it. apt resolves its dependencies
 # in a simulated install, which needs no root and changes nothing; the package is
-# unpacked into a temporary root, and the binary and manual page from there meet
-# the launch checks and man. Nothing is installed or removed on this machine.
+# unpacked into a temporary root; the binary from there meets the cases of the
+# launch test built beside it (tests/app/launch_test.cpp) and a few launches of
+# its own, and the manual page meets man. Nothing is installed or removed on
+# this machine.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,7 +15,6 @@ if [[ $# -gt 1 ]]; then
 fi
 buildDir=$(realpath -m "${1:-$root/build}")
 packageDir=$buildDir/package
-usageLine="usage: veltrane-mail N|F|E|D OWN-ADDRESS MESSAGE-FILE OUTBOX-DIRECTORY"
 
 passed=0
 failed=0
@@ -22,6 +23,7 @@ trap 'rm -rf "$work"' EXIT
 unpacked=$work/root
 program=$unpacked/usr/bin/veltrane-mail
 manualPage=$unpacked/usr/share/man/man1/veltrane-mail.1.gz
+launchTests=$buildDir/tests/app/launch_tests
 
 Fail() {
   echo "package-test: $*" >&2
@@ -43,8 +45,8 @@ if [[ ! -f "$buildDir/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/build.log" 2>&1 ||
     { cat "$work/build.log" >&2; Fail "configuring $buildDir failed"; }
 fi
-cmake --build "$buildDir" --target veltrane-mail >"$work/build.log" 2>&1 ||
-  { cat "$work/build.log" >&2; Fail "building veltrane-mail in $buildDir failed"; }
+cmake --build "$buildDir" --target veltrane-mail launch_tests >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log" >&2; Fail "building veltrane-mail and launch_tests in $buildDir failed"; }
 rm -f "$packageDir"/*.deb
 cpack --config "$buildDir/CPackConfig.cmake" -G DEB -B "$packageDir" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; Fail "cpack -G DEB failed"; }
@@ -82,42 +84,37 @@ fi
 dpkg-deb -x "$deb" "$unpacked" || Fail "dpkg-deb -x $deb failed"
 [[ -x $program ]] || Fail "the unpacked package has no $program"
 
-# The launch checks: each case is the expected status, a pattern for the one line
-# on standard error, and the arguments. Nothing may appear on standard output.
-mkdir "$work/outbox" "$work/directory"
+# The launch checks are the launch test's own cases, run on the unpacked binary;
+# each case it reports passed or failed counts here as one check.
+launchStatus=0
+VELTRANE_MAIL=$program QT_QPA_PLATFORM=offscreen "$launchTests" --gtest_color=no \
+  >"$work/launch.log" 2>&1 || launchStatus=$?
+if grep -qxF "launch checks of $program" "$work/launch.log"; then
+  Pass "the launch test ran on the unpacked binary"
+else
+  Miss "the launch test did not name the unpacked binary as the one it ran: $(cat "$work/launch.log")"
+fi
+launchCases=0
+launchMisses=0
+while read -r verdict name; do
+  launchCases=$((launchCases + 1))
+  if [[ $verdict == OK ]]; then
+    Pass "launch check ${name##*/}"
+  else
+    launchMisses=$((launchMisses + 1))
+    Miss "launch check ${name##*/}: $(awk -v name="$name" \
+      '$1 == "[" && $2 == "RUN" { on = ($4 == name) } on' "$work/launch.log")"
+  fi
+done < <(sed -nE 's/^\[ +(OK|FAILED) +\] ([^ ,]+).* \([0-9]+ ms\)$/\1 \2/p' "$work/launch.log")
+# A crash, or a run that found no case, fails without a case to blame.
+if [[ $launchCases -eq 0 || ($launchStatus -ne 0 && $launchMisses -eq 0) ]]; then
+  Miss "the launch test ended with status $launchStatus after $launchCases cases: $(cat "$work/launch.log")"
+fi
+
+mkdir "$work/outbox"
+outbox=$work/outbox
 message=$work/message.vtmsg
 printf 'ann@example.org\r\n22.12.2026 09:15:00\r\nyou@example.org\r\n\r\nHello,\r\n' >"$message"
-usagePattern="^${usageLine//|/\\|}\$"
-
-CheckLaunch() {
-  local name=$1 status=$2 pattern=$3
-  shift 3
-  local actual=0
-  QT_QPA_PLATFORM=offscreen "$program" "$@" >"$work/stdout" 2>"$work/stderr" || actual=$?
-  local lines
-  lines=$(wc -l <"$work/stderr")
-  if [[ $actual -ne $status ]]; then
-    Miss "$name: exit status $actual, expected $status; stderr: $(cat "$work/stderr")"
-  elif [[ -s "$work/stdout" ]]; then
-    Miss "$name: wrote to standard output: $(cat "$work/stdout")"
-  elif [[ $lines -ne 1 ]] || ! grep -Eq "$pattern" "$work/stderr"; then
-    Miss "$name: standard error is not one line matching /$pattern/: $(cat "$work/stderr")"
-  else
-    Pass "$name: status $status, $(cat "$work/stderr")"
-  fi
-}
-
-outbox=$work/outbox
-CheckLaunch "no arguments" 2 "$usagePattern"
-CheckLaunch "three arguments" 2 "$usagePattern" E you@example.org "$message"
-CheckLaunch "five arguments" 2 "$usagePattern" E you@example.org "$message" "$outbox" extra
-CheckLaunch "an empty own address is not counted" 2 "$usagePattern" E "" "$message" "$outbox"
-CheckLaunch "lower-case language code" 2 '^veltrane-mail: .*language' e you@example.org "$message" "$outbox"
-CheckLaunch "unknown language code" 2 '^veltrane-mail: .*language' X you@example.org "$message" "$outbox"
-CheckLaunch "missing message file" 2 '^veltrane-mail: .*message file' \
-  E you@example.org "$work/absent.vtmsg" "$outbox"
-CheckLaunch "message file is a directory" 2 '^veltrane-mail: .*message file' \
-  E you@example.org "$work/directory" "$outbox"
 
 # Without any display the installed binary still says so in one line.
 actual=0

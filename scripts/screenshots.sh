@@ -18,21 +18,8 @@ done
 
 # The capture tool is needed here only, so it is not one of the build's packages.
 screenshotPackages=(imagemagick)
-
-InstallScreenshotPackages() {
-  local missing=() package
-  for package in "${screenshotPackages[@]}"; do
-    [[ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" == "installed" ]] ||
-      missing+=("$package")
-  done
-  [[ ${#missing[@]} -gt 0 ]] || return 0
-  local asRoot=()
-  [[ $(id -u) -eq 0 ]] || asRoot=(sudo)
-  echo "screenshots: installing ${missing[*]}"
-  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
+# shellcheck source=install_packages.sh
+source "$root/scripts/install_packages.sh"
 
 # Escape, as a person would leave the window; should the key go astray, the
 # window is not left standing in the way of the next one.
@@ -77,7 +64,7 @@ CaptureAll() {
 }
 
 bash "$root/scripts/install-deps.sh"
-InstallScreenshotPackages
+InstallPackages screenshots "${screenshotPackages[@]}"
 if [[ ! -f "$buildDir/build.ninja" ]]; then
   cmake -S "$root" -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi

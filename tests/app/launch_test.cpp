@@ -1,16 +1,21 @@
-// The launch checks, run against the real binary: a failed check ends the
-// program with status 2 and one line on standard error, and touches nothing.
+// The launch checks, run against a real binary: a failed check ends the
+// program with status 2 and one line on standard error, writes nothing on
+// standard output, and touches nothing. VELTRANE_MAIL names the binary, so
+// that the packaged one meets the same cases; without it, the one built here.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,118 +23,165 @@
 
 namespace {
 
+std::string Program() {
+  const char* chosen = std::getenv("VELTRANE_MAIL");
+  return chosen != nullptr && *chosen != '\0' ? chosen : VELTRANE_MAIL_BINARY;
+}
+
+// Named once before the tests, so that a run's log shows which binary met them.
+class TProgramEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { std::printf("launch checks of %s\n", Program().c_str()); }
+};
+[[maybe_unused]] ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TProgramEnvironment);
+
 struct TRun {
   int status = -1;
+  std::string standardOutput;
   std::string standardError;
 };
 
-// Runs the program; kills it and reports -1 should it still run after a while,
+// Runs the program with its output in files, which never fill up and stall it
+// as a pipe would; kills it and reports -1 should it still run after a while,
 // which means that a window opened where none should.
-TRun RunProgram(const std::vector<std::string>& arguments) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
-    return {};
+TRun RunProgram(const std::vector<std::string>& arguments,
+                const std::filesystem::path& outputDirectory) {
+  const std::string program = Program();
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  const std::filesystem::path outputFile = outputDirectory / "stdout";
+  const std::filesystem::path errorFile = outputDirectory / "stderr";
+  const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  TRun run;
+  if (output < 0 || error < 0) {
+    run.standardError = "cannot create the files for the program's output";
+    return run;
   }
   const pid_t child = fork();
   if (child == 0) {
-    dup2(pipeEnds[1], STDERR_FILENO);
-    close(pipeEnds[0]);
-    std::vector<char*> argv = {const_cast<char*>(VELTRANE_MAIL_BINARY)};
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
+    dup2(output, STDOUT_FILENO);
+    dup2(error, STDERR_FILENO);
     execv(argv[0], argv.data());
+    constexpr std::string_view kNotRun = "the test cannot execute the program\n";
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, kNotRun.data(), kNotRun.size());
     _exit(127);
   }
-  close(pipeEnds[1]);
-  TRun run;
+  close(output);
+  close(error);
+  if (child < 0) {
+    run.standardError = "cannot fork";
+    return run;
+  }
   int waitStatus = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (waitpid(child, &waitStatus, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &waitStatus, 0);
-      close(pipeEnds[0]);
+      run.standardError = ReadWholeFile(errorFile);
       return run;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  char buffer[4096];
-  ssize_t got = 0;
-  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-    run.standardError.append(buffer, static_cast<size_t>(got));
-  }
-  close(pipeEnds[0]);
   run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  run.standardOutput = ReadWholeFile(outputFile);
+  run.standardError = ReadWholeFile(errorFile);
   return run;
 }
 
 enum class TMessageArgument { Valid, Missing, Directory, Fifo, Device };
+
+// Where these stand in arguments and errors, the fixture puts its own paths.
+constexpr std::string_view kOutbox = "{outbox}";
+constexpr std::string_view kMessage = "{message}";
+
+constexpr std::string_view kUsage =
+    "usage: veltrane-mail N|F|E|D OWN-ADDRESS MESSAGE-FILE OUTBOX-DIRECTORY";
+constexpr std::string_view kNotAFile =
+    "veltrane-mail: message file is not an existing file: \"{message}\"";
 
 struct TLaunchCase {
   const char* name;
   std::vector<std::string> before;  // arguments before the message file
   TMessageArgument message;
   std::vector<std::string> after;  // arguments after the message file
-  const char* expectedError;
+  std::string expectedError;       // the whole of standard error but its line end
 };
+
+// Names a case where gtest reports it failed, rather than its bytes.
+void PrintTo(const TLaunchCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const TLaunchCase kLaunchCases[] = {
-    {"no arguments", {}, TMessageArgument::Valid, {}, "usage: veltrane-mail "},
-    {"three arguments",
+    {"NoArguments", {}, TMessageArgument::Valid, {}, std::string(kUsage)},
+    {"ThreeArguments", {"E", "you@example.org"}, TMessageArgument::Valid, {}, std::string(kUsage)},
+    {"FiveArguments",
      {"E", "you@example.org"},
      TMessageArgument::Valid,
-     {},
-     "usage: veltrane-mail "},
-    {"five arguments",
-     {"E", "you@example.org"},
-     TMessageArgument::Valid,
-     {"OUTBOX", "extra"},
-     "usage: veltrane-mail "},
-    {"empty own address is not counted",
+     {"{outbox}", "extra"},
+     std::string(kUsage)},
+    {"EmptyOwnAddressIsNotCounted",
      {"E", ""},
      TMessageArgument::Valid,
-     {"OUTBOX"},
-     "usage: veltrane-mail "},
-    {"lower-case language code",
+     {"{outbox}"},
+     std::string(kUsage)},
+    {"LowerCaseLanguageCode",
      {"e", "you@example.org"},
      TMessageArgument::Valid,
-     {"OUTBOX"},
+     {"{outbox}"},
      "veltrane-mail: language code must be N, F, E or D, not \"e\""},
-    {"two-letter language code",
+    {"TwoLetterLanguageCode",
      {"EN", "you@example.org"},
      TMessageArgument::Valid,
-     {"OUTBOX"},
+     {"{outbox}"},
      "veltrane-mail: language code must be N, F, E or D, not \"EN\""},
-    {"language is checked before the file",
+    {"UnknownLanguageCode",
+     {"X", "you@example.org"},
+     TMessageArgument::Valid,
+     {"{outbox}"},
+     "veltrane-mail: language code must be N, F, E or D, not \"X\""},
+    {"LanguageIsCheckedBeforeTheFile",
      {"X", "you@example.org"},
      TMessageArgument::Missing,
-     {"OUTBOX"},
+     {"{outbox}"},
      "veltrane-mail: language code must be N, F, E or D, not \"X\""},
-    {"missing message file",
+    {"MissingMessageFile",
      {"N", "you@example.org"},
      TMessageArgument::Missing,
-     {"OUTBOX"},
-     "veltrane-mail: message file is not an existing file: "},
-    {"message file is a directory",
+     {"{outbox}"},
+     std::string(kNotAFile)},
+    {"MessageFileIsADirectory",
      {"F", "you@example.org"},
      TMessageArgument::Directory,
-     {"OUTBOX"},
-     "veltrane-mail: message file is not an existing file: "},
-    {"message file is a FIFO",
+     {"{outbox}"},
+     std::string(kNotAFile)},
+    {"MessageFileIsAFifo",
      {"D", "you@example.org"},
      TMessageArgument::Fifo,
-     {"OUTBOX"},
-     "veltrane-mail: message file is not an existing file: "},
-    {"message file is a device",
+     {"{outbox}"},
+     std::string(kNotAFile)},
+    {"MessageFileIsADevice",
      {"E", "you@example.org"},
      TMessageArgument::Device,
-     {"OUTBOX"},
-     "veltrane-mail: message file is not an existing file: "},
+     {"{outbox}"},
+     std::string(kNotAFile)},
 };
 
-class LaunchChecks : public ::testing::Test {
+std::string Replaced(std::string text, std::string_view placeholder, const std::string& value) {
+  const size_t at = text.find(placeholder);
+  if (at != std::string::npos) {
+    text.replace(at, placeholder.size(), value);
+  }
+  return text;
+}
+
+class LaunchChecks : public ::testing::TestWithParam<TLaunchCase> {
  protected:
   std::string MessageArgument(TMessageArgument kind) {
     switch (kind) {
@@ -151,39 +203,45 @@ class LaunchChecks : public ::testing::Test {
   }
 
   TTempDirectory scratch;
+  // Apart from the scratch directory, so that the program's output is never in
+  // the outbox or in a directory given as the message file.
+  TTempDirectory outputs;
   const std::string messageBytes = "anna@example.org\r\ndate\r\nyou@example.org\r\n\r\nbody";
   const std::string messageFile = scratch.WriteFile("message.vtmsg", messageBytes);
   const std::string outbox = (scratch.Path() / "outbox").string();
 };
 
-TEST_F(LaunchChecks, FailedCheckEndsWithStatus2AndOneLineTouchingNothing) {
+TEST_P(LaunchChecks, FailedCheckEndsWithStatus2AndOneLineTouchingNothing) {
+  const TLaunchCase& c = GetParam();
   std::filesystem::create_directory(outbox);
   struct stat before {};
   stat(messageFile.c_str(), &before);
-  for (const TLaunchCase& c : kLaunchCases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> arguments = c.before;
-    if (!c.before.empty() || !c.after.empty()) {
-      arguments.push_back(MessageArgument(c.message));
-    }
-    for (const std::string& argument : c.after) {
-      arguments.push_back(argument == "OUTBOX" ? outbox : argument);
-    }
-    const TRun run = RunProgram(arguments);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.standardError.starts_with(c.expectedError)) << run.standardError;
-    EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1)
-        << run.standardError;
 
-    // A fresh file's access time moves on its first read, so an unchanged
-    // one shows that the program never opened it.
-    struct stat after {};
-    stat(messageFile.c_str(), &after);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(after.st_atim.tv_nsec, before.st_atim.tv_nsec);
-    EXPECT_TRUE(std::filesystem::is_empty(outbox));
+  const std::string message = MessageArgument(c.message);
+  std::vector<std::string> arguments = c.before;
+  if (!c.before.empty() || !c.after.empty()) {
+    arguments.push_back(message);
   }
+  for (const std::string& argument : c.after) {
+    arguments.push_back(argument == kOutbox ? outbox : argument);
+  }
+  const TRun run = RunProgram(arguments, outputs.Path());
+
+  EXPECT_EQ(run.status, 2) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, Replaced(c.expectedError, kMessage, message) + "\n");
+
+  // A fresh file's access time moves on its first read, so an unchanged
+  // one shows that the program never opened it.
+  struct stat after {};
+  stat(messageFile.c_str(), &after);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_atim.tv_nsec, before.st_atim.tv_nsec);
+  EXPECT_TRUE(std::filesystem::is_empty(outbox));
   EXPECT_EQ(ReadWholeFile(messageFile), messageBytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, LaunchChecks, ::testing::ValuesIn(kLaunchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
