@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything into build/ and runs
-# the whole test suite with CTest; builds the Debian package, installs it, checks the
-# installed program and removes it again. Then, where clang's libFuzzer is installed, it runs
+# the whole test suite with CTest; builds the Debian package and checks it unpacked,
+# without installing it (package-test.sh). Then, where clang's libFuzzer is installed, it runs
 # each fuzz target for a short seeded time (build-fuzz/), and finally the whole suite
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/). The first
 # failing phase ends it with that phase's status.

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_name.h"
 #include "temp_directory.h"
 
 namespace {
@@ -241,7 +242,6 @@ TEST_P(LaunchChecks, FailedCheckEndsWithStatus2AndOneLineTouchingNothing) {
   EXPECT_EQ(ReadWholeFile(messageFile), messageBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, LaunchChecks, ::testing::ValuesIn(kLaunchCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, LaunchChecks, ::testing::ValuesIn(kLaunchCases), TCaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_name.h"
 #include "runtime/errors.h"
 #include "runtime/system_calls.h"
 #include "temp_directory.h"
@@ -189,8 +190,7 @@ TEST_P(TMessageReaderTest, ReadsTheRecordByTheFormatsRules) {
   EXPECT_EQ(record.body, c.body);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TMessageReaderTest, testing::ValuesIn(kReadCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, TMessageReaderTest, testing::ValuesIn(kReadCases), TCaseName());
 
 // Counts what the reader asks of the file, to show it reads each byte once.
 class TCountingCalls : public TSystemCalls {

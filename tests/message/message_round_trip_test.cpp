@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_name.h"
 #include "message/message_reader.h"
 #include "message/message_writer.h"
 #include "runtime/date_time.h"
@@ -72,7 +73,6 @@ const TRoundTripCase kRoundTripCases[] = {
      .expectedBody = "before"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Bodies, TRoundTripTest, testing::ValuesIn(kRoundTripCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bodies, TRoundTripTest, testing::ValuesIn(kRoundTripCases), TCaseName());
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "case_name.h"
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -57,7 +59,6 @@ TEST_P(TMessageWriterTest, WritesTheWholeFile) {
   EXPECT_EQ(FormatOutboxMessage(c.sender, c.dateLine, c.recipient, c.body), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, TMessageWriterTest, testing::ValuesIn(kWriteCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Messages, TMessageWriterTest, testing::ValuesIn(kWriteCases), TCaseName());
 
 }  // namespace

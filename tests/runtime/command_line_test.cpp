@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "case_name.h"
+
 namespace {
 
 struct TArgvCase {
@@ -68,8 +70,7 @@ TEST_P(TArgvTest, CountsAndNumbersTheNonEmptyArguments) {
   EXPECT_EQ(commandLine.ParamStr(-1), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Argv, TArgvTest, testing::ValuesIn(kArgvCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Argv, TArgvTest, testing::ValuesIn(kArgvCases), TCaseName());
 
 TEST(TCommandLineFromList, SkipsEmptyArgumentsAndKeepsTheProgram) {
   const TCommandLine commandLine({"N", "", "me@host", "", "file"}, "host-started");

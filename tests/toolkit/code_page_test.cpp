@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "case_name.h"
 #include "runtime/code_page.h"
 #include "runtime/errors.h"
 
@@ -202,8 +203,7 @@ TEST_P(TDecodeTest, DecodesAndReadsBackTheSameBytes) {
   EXPECT_EQ(page.FromUtf16(text), test.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePage, TDecodeTest, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(CodePage, TDecodeTest, ::testing::ValuesIn(kDecodeCases), TCaseName());
 
 struct TEncodeCase {
   std::string_view name;
@@ -238,8 +238,7 @@ TEST_P(TEncodeTest, Encodes) {
   EXPECT_EQ(TCodePage(test.codeset).FromUtf16(test.text), test.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePage, TEncodeTest, ::testing::ValuesIn(kEncodeCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(CodePage, TEncodeTest, ::testing::ValuesIn(kEncodeCases), TCaseName());
 
 struct TUnencodableCase {
   std::string_view name;
@@ -278,7 +277,7 @@ TEST_P(TUnencodableTest, RaisesNamingTheCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePage, TUnencodableTest, ::testing::ValuesIn(kUnencodableCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         TCaseName());
 
 class TRoundTripTest : public ::testing::TestWithParam<std::string_view> {
  protected:

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_name.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -186,7 +187,7 @@ TEST_P(KeyboardArrowTest, ArrowsOnTheButtonMoveThroughEveryControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardArrowTest, ::testing::ValuesIn(kArrowCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         TCaseName());
 
 TEST_F(KeyboardTest, ArrowsInTheMemoMoveTheCursorNotTheFocus) {
   form->memo->SetText("ab\r\ncd");
@@ -230,7 +231,7 @@ TEST_P(KeyboardClickTest, KeysOnTheFocusedButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardClickTest, ::testing::ValuesIn(kClickCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         TCaseName());
 
 TEST_F(KeyboardTest, EnterClicksOnPressOnceWhileHeldAndSpaceOnRelease) {
   FocusButton();

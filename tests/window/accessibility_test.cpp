@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "toolkit/application.h"
 #include "window_fixture.h"
 
@@ -101,6 +102,6 @@ TEST_P(AccessibleWindow, NamesEveryControlInTheChosenLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, AccessibleWindow, ::testing::ValuesIn(kNames),
-                         [](const auto& test) { return std::string(test.param.language); });
+                         TLanguageCaseName());
 
 }  // namespace

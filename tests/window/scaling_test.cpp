@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "toolkit/application.h"
 #include "window/layout.h"
 #include "window_fixture.h"
@@ -133,6 +134,6 @@ TEST_P(LargeFontWindow, WindowAndControlsGrowWithTheFontAndStillFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LargeFontWindow, ::testing::ValuesIn(kLanguages),
-                         [](const auto& test) { return std::string(test.param.language); });
+                         TLanguageCaseName());
 
 }  // namespace
