@@ -10,45 +10,53 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: veltrane-mail N|F|E|D OWN-ADDRESS MESSAGE-FILE OUTBOX-DIRECTORY";
-constexpr std::string_view kLanguageCodes[] = {"N", "F", "E", "D"};
+constexpr std::string_view kProgramName = "veltrane-mail";
 
-bool IsLanguageCode(const std::string& code) {
-  for (std::string_view known : kLanguageCodes) {
-    if (code == known) {
-      return true;
-    }
-  }
-  return false;
+TLaunchCheck Failure(TLaunchFailureKind kind, std::string argument = {}) {
+  return {std::nullopt, {kind, std::move(argument)}};
 }
 
-TLaunchCheck Failure(std::string text) {
-  return {std::nullopt, std::move(text)};
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
 }
 
 }  // namespace
 
 TLaunchCheck CheckLaunch(const TCommandLine& commandLine) {
   if (commandLine.ParamCount() != 4) {
-    return Failure(std::string(kUsage));
+    return Failure(TLaunchFailureKind::Usage);
   }
-  const std::string& language = commandLine.ParamStr(1);
-  if (!IsLanguageCode(language)) {
-    return Failure("language code must be N, F, E or D, not \"" + language + "\"");
+  const std::string& code = commandLine.ParamStr(1);
+  const TLanguage* language = FindLanguage(code);
+  if (language == nullptr) {
+    return Failure(TLaunchFailureKind::UnknownLanguage, code);
   }
   const std::string& messagePath = commandLine.ParamStr(3);
   std::optional<TFileHandle> messageFile = OpenRegularFile(messagePath);
   if (!messageFile) {
-    return Failure("message file is not an existing file: \"" + messagePath + "\"");
+    return Failure(TLaunchFailureKind::NoMessageFile, messagePath);
   }
   return {TLaunchSettings{language, commandLine.ParamStr(2), std::move(*messageFile),
                           commandLine.ParamStr(4)},
           {}};
 }
 
-void ReportLaunchFailure(const std::string& failure) {
-  // A usage line stands alone; every other failure carries the program's name.
-  const char* prefix = failure.starts_with("usage:") ? "" : "veltrane-mail: ";
-  std::fprintf(stderr, "%s%s\n", prefix, failure.c_str());
+// A usage line stands alone; every other failure carries the program's name.
+std::string LaunchFailureText(const TLaunchFailure& failure) {
+  const std::string program(kProgramName);
+  switch (failure.kind) {
+    case TLaunchFailureKind::Usage:
+      return "usage: " + program + " " + LanguageCodeChoice() +
+             " OWN-ADDRESS MESSAGE-FILE OUTBOX-DIRECTORY";
+    case TLaunchFailureKind::UnknownLanguage:
+      return program + ": language code must be " + LanguageCodeList() + ", not " +
+             Quoted(failure.argument);
+    case TLaunchFailureKind::NoMessageFile:
+      return program + ": message file is not an existing file: " + Quoted(failure.argument);
+  }
+  return program + ": cannot start";
+}
+
+void ReportLaunchFailure(const TLaunchFailure& failure) {
+  std::fprintf(stderr, "%s\n", LaunchFailureText(failure).c_str());
 }

@@ -7,22 +7,39 @@
 #include <optional>
 #include <string>
 
+#include "app/language_table.h"
 #include "runtime/command_line.h"
 #include "runtime/file_handle.h"
 
 struct TLaunchSettings {
-  std::string languageCode;
+  // The row of the language table that the launch code chose.
+  const TLanguage* language = nullptr;
   std::string ownAddress;
   // The message file as the check opened it; the window reads this very file.
   TFileHandle messageFile;
   std::string outboxDirectory;
 };
 
+enum class TLaunchFailureKind {
+  // Not four arguments: the usage line says how to start the program.
+  Usage,
+  UnknownLanguage,
+  NoMessageFile,
+};
+
+struct TLaunchFailure {
+  TLaunchFailureKind kind = TLaunchFailureKind::Usage;
+  // The argument that failed its check; empty for a usage failure.
+  std::string argument;
+};
+
 struct TLaunchCheck {
   std::optional<TLaunchSettings> settings;
   // Why the program may not run, when settings is empty.
-  std::string failure;
+  TLaunchFailure failure;
 };
 
 TLaunchCheck CheckLaunch(const TCommandLine& commandLine);
-void ReportLaunchFailure(const std::string& failure);
+// The one line that reports the failure, without its line end.
+std::string LaunchFailureText(const TLaunchFailure& failure);
+void ReportLaunchFailure(const TLaunchFailure& failure);

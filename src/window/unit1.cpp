@@ -8,7 +8,6 @@
 #include "message/outbox_delivery.h"
 #include "runtime/code_page.h"
 #include "toolkit/application.h"
-#include "window/language_table.h"
 #include "window/layout.h"
 
 TForm1* Form1 = nullptr;
@@ -110,7 +109,7 @@ void TForm1::ShowMessageFile() {
 }
 
 void TForm1::InitialMode() {
-  const TLanguageTexts& texts = LanguageTexts(settings.languageCode);
+  const TLanguage& texts = *settings.language;
   Label1->SetCaption(LanguageText(texts.label1));
   Label2->SetCaption(LanguageText(texts.label2));
   Memo->SetAccessibleName(LanguageText(texts.bodyName));
@@ -206,7 +205,7 @@ void TForm1::buttonClick() {
 }
 
 void TForm1::Reply() {
-  const TLanguageTexts& texts = LanguageTexts(settings.languageCode);
+  const TLanguage& texts = *settings.language;
   dest->Clear();
   dest->Add(from->Text());
   from->SetText(settings.ownAddress);

@@ -70,6 +70,7 @@ TEST(MessageFileOpen, ASwappedMessageFileIsEitherRefusedOrReadAsTheFileThatWasCh
     TLaunchCheck check =
         CheckLaunch(TCommandLine({"E", "you@example.org", path, scratch.Path().string()}));
     if (!check.settings) {
+      ASSERT_EQ(check.failure.kind, TLaunchFailureKind::NoMessageFile) << "start " << start;
       ++refused;
       continue;
     }
@@ -111,7 +112,7 @@ TEST(MessageFileOpen, AnExistingFileThatCannotBeOpenedIsAnErrorWhereItIsRead) {
   TDeniedOpenCalls denied(path);
   const TScopedSystemCalls installed(denied);
   TLaunchCheck check = CheckLaunch(TCommandLine({"E", "you@example.org", path, "outbox"}));
-  ASSERT_TRUE(check.settings) << check.failure;
+  ASSERT_TRUE(check.settings) << LaunchFailureText(check.failure);
   try {
     ReadMessageFile(std::move(check.settings->messageFile));
     ADD_FAILURE() << "read";
