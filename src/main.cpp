@@ -10,7 +10,7 @@
 int main(int argc, char* argv[]) {
   const TCommandLine commandLine(argc, argv);
   Application->Initialize(commandLine.ParamStr(0), ExitStatus::StartupIoError);
-  Application->SetTitle("Veltrane Mail");
+  Application->SetTitle(u"Veltrane Mail");
   Application->SetErrorWording(ErrorText);
   if (!Application->CreateForm(Form1, commandLine)) {
     // Its error box has been shown; the message could not be read.

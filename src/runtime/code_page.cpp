@@ -279,11 +279,6 @@ std::string TCodePage::FromUtf16(std::u16string_view text) const {
   return bytes;
 }
 
-std::string TCodePage::FromUtf16Replacing(std::u16string_view text) const {
-  std::vector<char32_t> unencodable;
-  return Encode(text, unencodable);
-}
-
 std::string TCodePage::Encode(std::u16string_view text, std::vector<char32_t>& unencodable) const {
   const auto unencoded = [&unencodable](char32_t c) {
     if (unencodable.size() < kUnencodableShown &&

@@ -36,9 +36,6 @@ class TCodePage {
   // broken surrogate) raises EUnencodable naming the first few of them:
   // nothing is ever turned into '?' unseen.
   std::string FromUtf16(std::u16string_view text) const;
-  // The same, with '?' for what the set cannot hold: only for the program's
-  // own texts, never for the user's.
-  std::string FromUtf16Replacing(std::u16string_view text) const;
 
  private:
   std::size_t DecodeUtf8(std::string_view bytes, TLineBreaks breaks, char16_t* out) const;

@@ -70,8 +70,8 @@ void TApplication::Initialize(const std::string& name, int noDisplayStatus) {
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void TApplication::SetTitle(std::string value) {
-  title = std::move(value);
+void TApplication::SetTitle(std::u16string_view value) {
+  title = value;
 }
 
 int TApplication::Run() {
@@ -119,7 +119,7 @@ void TApplication::Guard(const std::function<void()>& handler) {
 void TApplication::ShowException(std::exception_ptr error) {
   const std::u16string text = errorWording ? errorWording(error) : std::u16string();
   if (errorPresenter) {
-    errorPresenter(title, QString::fromStdU16String(text).toStdString());
+    errorPresenter(ToQString(title).toStdString(), ToQString(text).toStdString());
   } else {
     ShowErrorBox(text);
   }

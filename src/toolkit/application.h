@@ -28,9 +28,8 @@ class TApplication {
   // argument is taken as a Qt option. Without a display: one line on standard
   // error and the process ends with noDisplayStatus, never Qt's abort.
   void Initialize(const std::string& programName, int noDisplayStatus);
-  const std::string& ProgramName() const { return programName; }
-  const std::string& Title() const { return title; }
-  void SetTitle(std::string value);
+  // The caption of the error box.
+  void SetTitle(std::u16string_view value);
 
   // Creates the main form and runs its OnCreate; false when that threw, after
   // the error box. A form whose creation failed is never shown.
@@ -65,7 +64,7 @@ class TApplication {
   char* qtArgv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qtApplication;
   std::unique_ptr<TForm> mainForm;
-  std::string title;
+  std::u16string title;
   TErrorPresenter errorPresenter;
   TErrorWording errorWording;
   bool creating = false;

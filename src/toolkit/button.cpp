@@ -17,26 +17,28 @@ TButton::TButton(TForm& form)
   QObject::connect(button, &QPushButton::clicked, button, [this] { Click(); });
 }
 
-void TButton::SetCaption(std::string_view text) {
+void TButton::SetCaption(std::u16string_view text) {
   caption = text;
   button->setText(ToQString(text));
   // Qt's own mnemonic would click later and from outside the form's key order.
   button->setShortcut(QKeySequence());
 }
 
-char TButton::AccessKey() const {
+int TButton::AccessKey() const {
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') {
+    if (caption[i] != u'&') {
       continue;
     }
-    const char next = caption[i + 1];
-    if (next == '&') {
+    const char16_t next = caption[i + 1];
+    if (next == u'&') {
       ++i;
       continue;
     }
-    if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
-        (next >= '0' && next <= '9')) {
-      return next >= 'a' && next <= 'z' ? static_cast<char>(next - 'a' + 'A') : next;
+    if (next >= u'a' && next <= u'z') {
+      return next - u'a' + 'A';
+    }
+    if ((next >= u'A' && next <= u'Z') || (next >= u'0' && next <= u'9')) {
+      return next;
     }
     return 0;
   }

@@ -52,7 +52,7 @@ void TControl::SetEnabled(bool value) {
   widget->setEnabled(value);
 }
 
-void TControl::SetAccessibleName(std::string_view name) {
+void TControl::SetAccessibleName(std::u16string_view name) {
   widget->setAccessibleName(ToQString(name));
 }
 

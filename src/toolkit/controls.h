@@ -1,7 +1,8 @@
 #pragma once
-// The controls a form holds. Texts cross this interface as the locale's bytes,
-// byte for byte; line breaks in a memo are CR LF. Positions and sizes are in
-// pixels relative to the form's client area.
+// The controls a form holds. Texts of the message cross this interface as the
+// locale's bytes, byte for byte; line breaks in a memo are CR LF. The program's
+// own texts (captions, accessible names) are UTF-16 and never pass through the
+// locale. Positions and sizes are in pixels relative to the form's client area.
 
 #include <functional>
 #include <string>
@@ -35,7 +36,7 @@ class TControl {
   bool Enabled() const;
   void SetEnabled(bool value);
   // What a screen reader announces for a control that no label names.
-  void SetAccessibleName(std::string_view name);
+  void SetAccessibleName(std::u16string_view name);
   QWidget* Widget() const { return widget; }
 
  protected:
@@ -72,9 +73,9 @@ class TWinControl : public TControl {
 class TLabel : public TControl {
  public:
   explicit TLabel(TForm& form);
-  std::string Caption() const { return caption; }
+  std::u16string Caption() const { return caption; }
   // Sizes the label to its text, as AutoSize does.
-  void SetCaption(std::string_view text);
+  void SetCaption(std::u16string_view text);
   // The control this label names, for the accessibility tree and its access key.
   void SetFocusControl(TWinControl* control);
 
@@ -82,7 +83,7 @@ class TLabel : public TControl {
   void NameFocusControl();
 
   QLabel* label;
-  std::string caption;
+  std::u16string caption;
   TWinControl* focusControl = nullptr;
 };
 
@@ -140,14 +141,15 @@ class TButton : public TWinControl {
   explicit TButton(TForm& form);
   std::function<void()> OnClick;
 
-  std::string Caption() const { return caption; }
+  std::u16string Caption() const { return caption; }
   // "&" marks the access key; "&&" is a literal ampersand.
-  void SetCaption(std::string_view text);
-  // The access letter in upper case, or 0.
-  char AccessKey() const;
+  void SetCaption(std::u16string_view text);
+  // The virtual key of the access letter or digit (the letter in upper case),
+  // or 0 when the caption marks none that a key types.
+  int AccessKey() const;
   void Click();
 
  private:
   QPushButton* button;
-  std::string caption;
+  std::u16string caption;
 };

@@ -11,7 +11,7 @@ TLabel::TLabel(TForm& form)
   label->setTextFormat(Qt::PlainText);
 }
 
-void TLabel::SetCaption(std::string_view text) {
+void TLabel::SetCaption(std::u16string_view text) {
   caption = text;
   label->setText(ToQString(text));
   label->adjustSize();

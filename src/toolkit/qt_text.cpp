@@ -14,6 +14,10 @@ QString ToQString(std::string_view bytes, TLineBreaks breaks) {
   return text;
 }
 
+QString ToQString(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 std::string FromQString(const QString& text) {
   const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
   return TCodePage::Current().FromUtf16({units, static_cast<std::size_t>(text.size())});

@@ -1,7 +1,8 @@
 #pragma once
 // Our byte strings as Qt text and back, through the locale's code page. The
 // conversion fills Qt's own buffer and reads it in place, so a long memo body
-// is copied no more often than Qt itself needs.
+// is copied no more often than Qt itself needs. The program's own texts are
+// UTF-16 already and go to Qt as they are, whatever the locale.
 
 #include <QString>
 
@@ -11,4 +12,5 @@
 #include "runtime/code_page.h"
 
 QString ToQString(std::string_view bytes, TLineBreaks breaks = TLineBreaks::None);
+QString ToQString(std::u16string_view text);
 std::string FromQString(const QString& text);

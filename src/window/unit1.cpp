@@ -6,7 +6,6 @@
 #include "app/exit_status.h"
 #include "message/message_reader.h"
 #include "message/outbox_delivery.h"
-#include "runtime/code_page.h"
 #include "toolkit/application.h"
 #include "window/layout.h"
 
@@ -46,11 +45,11 @@ void TForm1::CreateControls() {
 
   Label1 = Add<TLabel>();
   Place(Label1, design.label1);
-  Label1->SetCaption("Label1");
+  Label1->SetCaption(u"Label1");
 
   Label2 = Add<TLabel>();
   Place(Label2, design.label2);
-  Label2->SetCaption("Label2");
+  Label2->SetCaption(u"Label2");
 
   from = Add<TEdit>();
   Place(from, design.from);
@@ -75,7 +74,7 @@ void TForm1::CreateControls() {
 
   button = Add<TButton>();
   Place(button, design.button);
-  button->SetCaption("button");
+  button->SetCaption(u"button");
   button->SetTabOrder(3);
   button->OnClick = [this] { buttonClick(); };
 
@@ -110,25 +109,21 @@ void TForm1::ShowMessageFile() {
 
 void TForm1::InitialMode() {
   const TLanguage& texts = *settings.language;
-  Label1->SetCaption(LanguageText(texts.label1));
-  Label2->SetCaption(LanguageText(texts.label2));
-  Memo->SetAccessibleName(LanguageText(texts.bodyName));
+  Label1->SetCaption(texts.label1);
+  Label2->SetCaption(texts.label2);
+  Memo->SetAccessibleName(texts.bodyName);
   if (ComposeMode()) {
-    button->SetCaption(LanguageText(texts.sendCaption));
+    button->SetCaption(texts.sendCaption);
     button->SetEnabled(!Memo->IsEmpty());
     return;
   }
-  button->SetCaption(LanguageText(texts.replyCaption));
+  button->SetCaption(texts.replyCaption);
   Memo->SetReadOnly(true);
   button->SetEnabled(from->Text().find('@') != std::string::npos);
 }
 
 bool TForm1::ComposeMode() const {
   return from->Text() == settings.ownAddress;
-}
-
-std::string TForm1::LanguageText(std::u16string_view text) const {
-  return TCodePage::Current().FromUtf16Replacing(text);
 }
 
 void TForm1::FormActivate() {
@@ -210,7 +205,7 @@ void TForm1::Reply() {
   dest->Add(from->Text());
   from->SetText(settings.ownAddress);
   Memo->SetText(std::string(kReplySeparator) + Memo->Text());
-  button->SetCaption(LanguageText(texts.sendCaption));
+  button->SetCaption(texts.sendCaption);
   button->SetEnabled(!Memo->IsEmpty());
   Memo->SetReadOnly(false);
   Memo->SetFocus();

@@ -40,7 +40,6 @@ class TForm1 : public TForm {
   void Reply();
   void Send();
   void LeaveControlWithNothingToOffer();
-  std::string LanguageText(std::u16string_view text) const;
 
   TCommandLine commandLine;
   TLaunchSettings settings;

@@ -63,7 +63,7 @@ class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application->ResetForTests();
-    Application->SetTitle("Veltrane Test");
+    Application->SetTitle(u"Veltrane Test");
     Application->SetErrorPresenter([this](const std::string& caption, const std::string& text) {
       boxes.push_back({caption, text});
     });

@@ -35,11 +35,11 @@ class ControlsTest : public ::testing::Test {
 
 TEST_F(ControlsTest, ALabelFitsItsTextAndNamesItsControl) {
   form->label->SetFocusControl(form->edit);
-  form->label->SetCaption("Label1 with a longer text");
+  form->label->SetCaption(u"Label1 with a longer text");
   const int longWidth = form->label->Width();
   const QFontMetrics metrics(form->label->Widget()->font());
   EXPECT_GE(longWidth, metrics.horizontalAdvance(QStringLiteral("Label1 with a longer text")));
-  form->label->SetCaption("Von :");
+  form->label->SetCaption(u"Von :");
   EXPECT_LT(form->label->Width(), longWidth);
   EXPECT_EQ(form->label->Height(), form->label->Widget()->sizeHint().height());
   EXPECT_EQ(form->edit->Widget()->accessibleName(), QStringLiteral("Von :"));
@@ -89,27 +89,24 @@ TEST_F(ControlsTest, AnEditShowsTheStartOfALongText) {
 }
 
 struct TAccessCase {
-  std::string_view caption;
-  char key;
+  std::u16string_view caption;
+  int key;
 };
 
 constexpr TAccessCase kAccessCases[] = {
-    {.caption = "&Send", .key = 'S'},
-    {.caption = "&antwoorden", .key = 'A'},
-    {.caption = "R&eply", .key = 'E'},
-    {.caption = "&&Send", .key = 0},
-    {.caption = "a&&&b", .key = 'B'},
-    {.caption = "&R\xC3\xA9pondre", .key = 'R'},
-    {.caption = "&\xC3\xA9t\xC3\xA9", .key = 0},
-    {.caption = "button", .key = 0},
-    {.caption = "end&", .key = 0},
-    {.caption = "&2nd", .key = '2'},
+    {.caption = u"&Send", .key = 'S'},   {.caption = u"&antwoorden", .key = 'A'},
+    {.caption = u"R&eply", .key = 'E'},  {.caption = u"&&Send", .key = 0},
+    {.caption = u"a&&&b", .key = 'B'},   {.caption = u"&Répondre", .key = 'R'},
+    {.caption = u"R&épondre", .key = 0}, {.caption = u"&été", .key = 0},
+    {.caption = u"button", .key = 0},    {.caption = u"end&", .key = 0},
+    {.caption = u"&2nd", .key = '2'},    {.caption = u"&Ответ", .key = 0},
 };
 
 TEST_F(ControlsTest, ButtonAccessKeys) {
   for (const TAccessCase& test : kAccessCases) {
     form->button->SetCaption(test.caption);
-    EXPECT_EQ(form->button->AccessKey(), test.key) << test.caption;
+    EXPECT_EQ(form->button->AccessKey(), test.key)
+        << QString::fromStdU16String(std::u16string(test.caption)).toStdString();
   }
 }
 

@@ -37,7 +37,7 @@ class TKeyForm : public TForm {
     button = Add<TButton>();
     button->SetBounds(8, 170, 75, 25);
     button->SetTabOrder(3);
-    button->SetCaption("&Send");
+    button->SetCaption(u"&Send");
     list = Add<TListBox>();
     list->SetBounds(8, 8, 100, 40);
     list->SetTabStop(false);
@@ -96,7 +96,7 @@ class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application->ResetForTests();
-    Application->SetTitle("Veltrane Test");
+    Application->SetTitle(u"Veltrane Test");
     Application->SetErrorPresenter([this](const std::string& caption, const std::string& text) {
       boxes.push_back(caption + "|" + text);
     });

@@ -1,7 +1,8 @@
 // Byte strings through the real widgets on the locale under test: whatever
-// is set into an edit, list, memo, label, button or window caption reads back
-// from the widget byte for byte, and text typed into a memo arrives as the
-// locale's bytes with CR LF line breaks.
+// is set into an edit, list, memo or window caption reads back from the
+// widget byte for byte, and text typed into a memo arrives as the locale's
+// bytes with CR LF line breaks. The program's own texts, in labels, buttons
+// and accessible names, reach the widgets as the Unicode they are.
 
 #include <QLabel>
 #include <QPushButton>
@@ -88,11 +89,6 @@ class TextFidelityTest : public ::testing::Test {
     EXPECT_EQ(form->list->Item(0), bytes) << "list";
     form->memo->SetText(bytes);
     EXPECT_EQ(form->memo->Text(), bytes) << "memo";
-    form->label->SetCaption(bytes);
-    EXPECT_EQ(FromQString(static_cast<QLabel*>(form->label->Widget())->text()), bytes) << "label";
-    form->button->SetCaption(bytes);
-    EXPECT_EQ(FromQString(static_cast<QPushButton*>(form->button->Widget())->text()), bytes)
-        << "button";
     form->SetCaption(bytes);
     EXPECT_EQ(FromQString(form->Widget()->windowHandle()->title()), bytes) << "window title";
   }
@@ -125,6 +121,21 @@ TEST_F(TextFidelityTest, EveryCase) {
   for (const TTextCase& text : kTexts) {
     SCOPED_TRACE(text.name);
     ExpectEveryWidgetHolds(std::string(text.bytes));
+  }
+}
+
+// Also the characters that the locale's own set lacks.
+TEST_F(TextFidelityTest, ProgramTextsReachTheWidgetsAsTheyAre) {
+  for (std::u16string_view text :
+       {u"&Répondre"sv, u"Ответ"sv, u"Αποστολή"sv, u"€ \U0001F600"sv, u"a&&b[*]"sv, u""sv}) {
+    const std::string shown = QString::fromUtf16(text.data(), std::ssize(text)).toStdString();
+    SCOPED_TRACE(shown);
+    form->label->SetCaption(text);
+    EXPECT_EQ(static_cast<QLabel*>(form->label->Widget())->text().toStdU16String(), text);
+    form->button->SetCaption(text);
+    EXPECT_EQ(static_cast<QPushButton*>(form->button->Widget())->text().toStdU16String(), text);
+    form->memo->SetAccessibleName(text);
+    EXPECT_EQ(form->memo->Widget()->accessibleName().toStdU16String(), text);
   }
 }
 

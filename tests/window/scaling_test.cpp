@@ -73,8 +73,9 @@ void ExpectNoOverlapInsideTheWindow(const TForm1* form) {
 void ExpectLabelFitsItsText(const TLabel* label) {
   const auto* widget = static_cast<const QLabel*>(label->Widget());
   const QFontMetrics metrics(widget->font());
-  EXPECT_LE(metrics.horizontalAdvance(widget->text()), label->Width()) << label->Caption();
-  EXPECT_LE(metrics.height(), label->Height()) << label->Caption();
+  EXPECT_LE(metrics.horizontalAdvance(widget->text()), label->Width())
+      << widget->text().toStdString();
+  EXPECT_LE(metrics.height(), label->Height()) << widget->text().toStdString();
 }
 
 // The caption must fit inside the button's frame and margins, not merely its
@@ -88,8 +89,8 @@ void ExpectButtonFitsItsCaption(const TButton* button) {
       widget->style()->subElementRect(QStyle::SE_PushButtonContents, &option, widget);
   const QFontMetrics metrics(widget->font());
   const QRect text = metrics.boundingRect(contents, Qt::TextShowMnemonic, widget->text());
-  EXPECT_LE(text.width(), contents.width()) << button->Caption();
-  EXPECT_LE(metrics.height(), contents.height()) << button->Caption();
+  EXPECT_LE(text.width(), contents.width()) << widget->text().toStdString();
+  EXPECT_LE(metrics.height(), contents.height()) << widget->text().toStdString();
 }
 
 void ExpectEditTallEnoughForItsFont(const TEdit* edit) {

@@ -21,7 +21,7 @@ void TypeKeys(QWindow* window, std::string_view text) {
 void TWindowTest::SetUp() {
   std::filesystem::create_directory(OutboxPath());
   Application->ResetForTests();
-  Application->SetTitle("Veltrane Mail");
+  Application->SetTitle(u"Veltrane Mail");
   Application->SetErrorPresenter(
       [this](const std::string&, const std::string& text) { errorBoxes.push_back(text); });
 }
