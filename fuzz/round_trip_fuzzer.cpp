@@ -1,8 +1,9 @@
-// Writes a message made from the input with the outbox writer and reads it
-// back with the message reader: any sender, date line, non-empty recipient
-// and body that the format can carry must come back byte for byte. Each
-// message is read a second time with its sender padded so that one of its
-// header line ends meets the edge of the reader's first block.
+// Writes a message made from the input with the outbox writer that delivery
+// runs, into memory, and reads it back with the message reader: any sender,
+// send time, non-empty recipient and body that the format can carry must come
+// back byte for byte, the time as its date line. Each message is read a second
+// time with its sender padded so that one of its header line ends meets the
+// edge of the reader's first block.
 
 #include <algorithm>
 #include <string>
@@ -13,6 +14,8 @@
 #include "fuzz_target.h"
 #include "message/message_reader.h"
 #include "message/message_writer.h"
+#include "runtime/byte_sink.h"
+#include "runtime/date_time.h"
 #include "runtime/text_file_reader.h"
 #include "scratch_file.h"
 
@@ -26,7 +29,7 @@ constexpr size_t kHeaderLineEnds = 4;
 
 struct TFields {
   std::string sender;
-  std::string dateLine;
+  TDateTime sent;
   std::string recipient;
   std::string body;
 };
@@ -48,19 +51,39 @@ void ReplaceUncarried(std::string& text) {
   std::replace(text.begin(), text.end(), kEndMark, kStandIn);
 }
 
-// An empty date line would end the header before the recipient, and an empty
-// recipient line would end it too: neither is a message the writer produces.
+// A time within the clock's ranges, spread by the bytes of the second line;
+// midnight, whose date line has no time, comes up as well.
+TDateTime TimeFromLine(std::string_view line) {
+  unsigned long long spread = 1469598103934665603ULL;
+  for (const char byte : line) {
+    spread = (spread ^ static_cast<unsigned char>(byte)) * 1099511628211ULL;
+  }
+  const auto take = [&spread](unsigned range) {
+    const auto value = static_cast<int>(spread % range);
+    spread /= range;
+    return value;
+  };
+  TDateTime time;
+  time.year = 1 + take(9999);
+  time.month = 1 + take(12);
+  time.day = 1 + take(28);
+  const bool midnight = take(4) == 0;
+  time.hour = midnight ? 0 : take(24);
+  time.minute = midnight ? 0 : take(60);
+  time.second = midnight ? 0 : take(60);
+  return time;
+}
+
+// An empty recipient line would end the header before it: not a message the
+// writer produces.
 TFields FieldsFromInput(std::string_view input) {
   TFields fields;
   fields.sender = TakeLine(input);
-  fields.dateLine = TakeLine(input);
+  fields.sent = TimeFromLine(TakeLine(input));
   fields.recipient = TakeLine(input);
   fields.body = input;
-  for (std::string* text : {&fields.sender, &fields.dateLine, &fields.recipient, &fields.body}) {
+  for (std::string* text : {&fields.sender, &fields.recipient, &fields.body}) {
     ReplaceUncarried(*text);
-  }
-  if (fields.dateLine.empty()) {
-    fields.dateLine = " ";
   }
   if (fields.recipient.empty()) {
     fields.recipient = "@";
@@ -68,12 +91,17 @@ TFields FieldsFromInput(std::string_view input) {
   return fields;
 }
 
+std::string Written(const TFields& fields) {
+  TMemorySink sink;
+  WriteOutboxMessage(sink, fields.sender, fields.recipient, fields.body,
+                     [&fields] { return fields.sent; });
+  return sink.Bytes();
+}
+
 void CheckReadsBack(TScratchFile& file, const TFields& fields) {
-  const std::string bytes =
-      FormatOutboxMessage(fields.sender, fields.dateLine, fields.recipient, fields.body);
-  const TMessageRecord record = ReadMessageFile(file.Write(bytes));
+  const TMessageRecord record = ReadMessageFile(file.Write(Written(fields)));
   FuzzCheck(record.sender == fields.sender, "the sender reads back");
-  FuzzCheck(record.dateLine == fields.dateLine, "the date line reads back");
+  FuzzCheck(record.dateLine == DateTimeToStr(fields.sent), "the date line reads back");
   FuzzCheck(record.recipients == std::vector<std::string>{fields.recipient},
             "exactly the one recipient reads back");
   FuzzCheck(record.body == fields.body, "the body reads back");
@@ -93,8 +121,7 @@ size_t NthCarriageReturn(std::string_view bytes, size_t n) {
 // the first byte of the second, where a line, or the LF of its line end, has
 // to be carried over from one block to the next.
 TFields AtBlockEdge(TFields fields, size_t pick) {
-  const std::string bytes =
-      FormatOutboxMessage(fields.sender, fields.dateLine, fields.recipient, fields.body);
+  const std::string bytes = Written(fields);
   const size_t lineEnd = NthCarriageReturn(bytes, pick % kHeaderLineEnds);
   const size_t target = TTextFileReader::BufferSize - 1 + pick / kHeaderLineEnds % 2;
   if (lineEnd < target) {

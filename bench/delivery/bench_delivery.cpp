@@ -35,7 +35,7 @@ void DeliverOneByOne(const std::string& outbox, const std::vector<std::string>& 
     const std::string finalName = OutboxEntryName(recipients[index], SendStamp(Now()));
     const std::string stagedName = ".ref" + std::to_string(index);
     TFileHandle file = directory.CreateExclusive(stagedName);
-    file.WriteAll(FormatOutboxMessage(kOwnAddress, DateTimeToStr(Now()), recipients[index], body));
+    WriteOutboxMessage(file, kOwnAddress, recipients[index], body, Now);
     file.SyncData();
     file.Close();
     directory.RenameNoReplace(stagedName, finalName);

@@ -1,7 +1,8 @@
-// The bytes of one outbox file in the message file format: the header lines,
-// each ended by CR LF, the empty line, then the body as it stands.
+// The outbox file's writer. The body goes out from where it stands, uncopied.
 
 #include "message/message_writer.h"
+
+#include <string>
 
 namespace {
 
@@ -9,27 +10,20 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-std::string FormatSenderLine(std::string_view sender) {
+void WriteOutboxMessage(TByteSink& sink, std::string_view sender, std::string_view recipient,
+                        std::string_view body, const TClock& clock) {
   std::string line(sender);
   line += kLineEnd;
-  return line;
-}
+  sink.WriteAll(line);
 
-std::string FormatHeaderAfterSender(std::string_view dateLine, std::string_view recipient) {
-  std::string header;
-  header.reserve(dateLine.size() + recipient.size() + 3 * kLineEnd.size());
-  for (std::string_view headerLine : {dateLine, recipient}) {
-    header += headerLine;
-    header += kLineEnd;
-  }
+  // Read only now, so that the date line can show a later second than the
+  // name that delivery gave the file before it was written.
+  std::string header = DateTimeToStr(clock());
   header += kLineEnd;
-  return header;
-}
+  header += recipient;
+  header += kLineEnd;
+  header += kLineEnd;
+  sink.WriteAll(header);
 
-std::string FormatOutboxMessage(std::string_view sender, std::string_view dateLine,
-                                std::string_view recipient, std::string_view body) {
-  std::string bytes = FormatSenderLine(sender);
-  bytes += FormatHeaderAfterSender(dateLine, recipient);
-  bytes += body;
-  return bytes;
+  sink.WriteAll(body);
 }

@@ -1,16 +1,13 @@
 #pragma once
-// The bytes of one outbox file: sender, date line, the one recipient, each
-// ended by CR LF, the empty line, then the body as it stands, nothing added.
+// One outbox file in the message file format, written in its steps: the
+// sender line; then the clock is read and the date line written after it;
+// then the one recipient, the empty line, and the body as it stands, nothing
+// added. Each header line ends with CR LF.
 
-#include <string>
 #include <string_view>
 
-std::string FormatOutboxMessage(std::string_view sender, std::string_view dateLine,
-                                std::string_view recipient, std::string_view body);
+#include "runtime/byte_sink.h"
+#include "runtime/date_time.h"
 
-// The same bytes in the pieces that delivery writes in turn, so that the clock
-// is read for the date line after the sender line has gone out, and the body
-// is written from where it stands: the sender line, then the rest of the
-// header, then the body itself.
-std::string FormatSenderLine(std::string_view sender);
-std::string FormatHeaderAfterSender(std::string_view dateLine, std::string_view recipient);
+void WriteOutboxMessage(TByteSink& sink, std::string_view sender, std::string_view recipient,
+                        std::string_view body, const TClock& clock);

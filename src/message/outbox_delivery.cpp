@@ -7,15 +7,6 @@
 #include "message/outbox_name.h"
 #include "message/outbox_staging.h"
 
-void WriteOutboxFile(TFileHandle& file, std::string_view ownAddress, std::string_view recipient,
-                     std::string_view body, const TClock& clock) {
-  // The sender line goes out before the clock is read for the date line, so
-  // the date line can show a later second than the name.
-  file.WriteAll(FormatSenderLine(ownAddress));
-  file.WriteAll(FormatHeaderAfterSender(DateTimeToStr(clock()), recipient));
-  file.WriteAll(body);
-}
-
 void Deliver(std::string_view ownAddress, const std::string& outboxDirectory,
              const std::vector<std::string>& recipients, std::string_view body,
              const TClock& clock) {
@@ -29,7 +20,7 @@ void Deliver(std::string_view ownAddress, const std::string& outboxDirectory,
   }
   for (size_t index = 0; index < count; ++index) {
     TFileHandle& file = staging.Stage(recipients[index], clock());
-    WriteOutboxFile(file, ownAddress, recipients[index], body, clock);
+    WriteOutboxMessage(file, ownAddress, recipients[index], body, clock);
     staging.Written();
   }
   staging.Commit();

@@ -2,6 +2,7 @@
 // The local clock and the run-time library's date formats. The date line
 // follows the locale's LC_TIME (short date D_FMT, long time T_FMT).
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ struct TDateTime {
 };
 
 TDateTime Now();
+// The local clock where it is read; tests pass one of their own.
+using TClock = std::function<TDateTime()>;
 
 // The locale's short date, one space and its long time; the space and the time
 // are left out when hour, minute and second are all zero.

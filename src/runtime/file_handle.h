@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/byte_sink.h"
 #include "runtime/errors.h"
 
-class TFileHandle {
+class TFileHandle : public TByteSink {
  public:
   TFileHandle() = default;
   TFileHandle(int descriptor, std::string filePath) : fd(descriptor), path(std::move(filePath)) {}
@@ -19,7 +20,7 @@ class TFileHandle {
   static TFileHandle Unopened(std::string path, int errorCode);
   TFileHandle(TFileHandle&& other) noexcept;
   TFileHandle& operator=(TFileHandle&& other) noexcept;
-  ~TFileHandle();
+  ~TFileHandle() override;
 
   bool IsOpen() const { return fd >= 0; }
   int Descriptor() const { return fd; }
@@ -28,7 +29,7 @@ class TFileHandle {
   // Reads up to size bytes; 0 only at the end of the file. Retries EINTR.
   size_t ReadSome(char* buffer, size_t size);
   // Writes all of data, looping over short writes.
-  void WriteAll(std::string_view data);
+  void WriteAll(std::string_view data) override;
   void SyncData();
   void Sync();
   void StartWriteBack();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "message/message_reader.h"
-#include "message/message_writer.h"
 #include "message/outbox_delivery.h"
 #include "outbox_fixture.h"
 
@@ -75,8 +74,7 @@ TEST_F(TCrashTest, AKilledDeliveryNeverLeavesAnIncompleteOutboxFile) {
       SCOPED_TRACE(name);
       const std::string recipient = name.substr(0, name.rfind('_'));
       const TMessageRecord record = ReadMessageFile(InOutbox(name));
-      EXPECT_EQ(ReadBytes(InOutbox(name)),
-                FormatOutboxMessage(kOwnAddress, record.dateLine, recipient, body));
+      EXPECT_EQ(ReadBytes(InOutbox(name)), OutboxFileBytes(record.dateLine, recipient, body));
     }
   }
 }

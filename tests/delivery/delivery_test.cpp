@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "message/message_reader.h"
-#include "message/message_writer.h"
 #include "message/outbox_delivery.h"
 #include "message/outbox_name.h"
 #include "outbox_fixture.h"
@@ -56,8 +55,7 @@ TEST_F(TDeliveryTest, AByte26InTheBodyIsWrittenWhole) {
       "after";
   Deliver(kOwnAddress, Outbox(), {"anna@example.org"}, body, FixedClock(kSendTime));
   const std::string bytes = ReadBytes(InOutbox("anna@example.org_19990619140533.vtmsg"));
-  EXPECT_EQ(bytes,
-            FormatOutboxMessage(kOwnAddress, DateTimeToStr(kSendTime), "anna@example.org", body));
+  EXPECT_EQ(bytes, OutboxFileBytes(kSendDateLine, "anna@example.org", body));
 }
 
 struct TNamingCase {
@@ -83,8 +81,7 @@ TEST_F(TDeliveryTest, TheNameStaysOneFileInTheOutboxAndTheRecipientLineKeepsItsT
 
     EXPECT_EQ(OutboxNames(), std::vector<std::string>{std::string(testCase.fileName)});
     const std::string path = InOutbox(testCase.fileName);
-    EXPECT_EQ(ReadBytes(path), FormatOutboxMessage(kOwnAddress, DateTimeToStr(kSendTime),
-                                                   testCase.recipient, "body"));
+    EXPECT_EQ(ReadBytes(path), OutboxFileBytes(kSendDateLine, testCase.recipient, "body"));
     ExpectNothingOutsideTouched();
     std::filesystem::remove(path);
   }

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "message/message_writer.h"
 #include "message/outbox_delivery.h"
 #include "outbox_fixture.h"
 #include "runtime/errors.h"
@@ -106,7 +105,7 @@ class TFaultInjectionTest : public TOutboxFixture {
     return InOutbox(recipient + "_" + std::string(kSendStamp) + ".vtmsg");
   }
   std::string Complete(const std::string& recipient) const {
-    return FormatOutboxMessage(kOwnAddress, DateTimeToStr(kSendTime), recipient, body);
+    return OutboxFileBytes(kSendDateLine, recipient, body);
   }
   void DeliverTo(const std::vector<std::string>& recipients) const {
     Deliver(kOwnAddress, Outbox(), recipients, body, FixedClock(kSendTime));

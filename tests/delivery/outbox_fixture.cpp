@@ -19,6 +19,12 @@ TClock FixedClock(const TDateTime& time) {
   return [time] { return time; };
 }
 
+std::string OutboxFileBytes(std::string_view dateLine, std::string_view recipient,
+                            std::string_view body) {
+  return std::string(kOwnAddress) + "\r\n" + std::string(dateLine) + "\r\n" +
+         std::string(recipient) + "\r\n\r\n" + std::string(body);
+}
+
 TDateTime AtSecond(int second) {
   TDateTime time = kSendTime;
   time.second = second;

@@ -16,7 +16,13 @@
 inline constexpr TDateTime kSendTime{
     .year = 1999, .month = 6, .day = 19, .hour = 14, .minute = 5, .second = 33};
 inline constexpr std::string_view kSendStamp = "19990619140533";
+// kSendTime's date line in the C locale, where the delivery tests run.
+inline constexpr std::string_view kSendDateLine = "06/19/99 14:05:33";
 inline constexpr std::string_view kOwnAddress = "me@example.org";
+
+// An outbox file from kOwnAddress, spelled out.
+std::string OutboxFileBytes(std::string_view dateLine, std::string_view recipient,
+                            std::string_view body);
 
 // Hands out its readings in turn and counts them; the last one repeats.
 class TScriptedClock {

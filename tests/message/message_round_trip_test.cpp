@@ -42,14 +42,15 @@ class TRoundTripTest : public testing::TestWithParam<TRoundTripCase> {
 
 TEST_P(TRoundTripTest, ReadsBackWhatWasWritten) {
   const TRoundTripCase& c = GetParam();
-  const std::string dateLine = DateTimeToStr(Now());
-  const std::string path = directory.WriteFile(
-      "message", FormatOutboxMessage("me@host", dateLine, "you@other.host", c.body));
+  const TDateTime now = Now();
+  TMemorySink written;
+  WriteOutboxMessage(written, "me@host", "you@other.host", c.body, [now] { return now; });
+  const std::string path = directory.WriteFile("message", written.Bytes());
 
   const TMessageRecord record = ReadMessageFile(path);
 
   EXPECT_EQ(record.sender, "me@host");
-  EXPECT_EQ(record.dateLine, dateLine);
+  EXPECT_EQ(record.dateLine, DateTimeToStr(now));
   EXPECT_EQ(record.recipients, std::vector<std::string>{"you@other.host"});
   EXPECT_EQ(record.body, c.expectedBody);
 }
