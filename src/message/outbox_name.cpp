@@ -42,14 +42,6 @@ std::string OutboxEntryName(std::string_view recipient, std::string_view stamp) 
   return name;
 }
 
-std::string OutboxFileName(std::string_view directory, std::string_view recipient,
-                           std::string_view stamp) {
-  std::string name(directory);
-  name += '/';
-  name += OutboxEntryName(recipient, stamp);
-  return name;
-}
-
 TDateTime NextSecond(const TDateTime& time) {
   // Calendar arithmetic without the local zone, so a change of daylight
   // saving time neither skips nor repeats a stamp.
@@ -72,7 +64,7 @@ TDateTime NextSecond(const TDateTime& time) {
 
 void CheckOutboxName(std::string_view directory, std::string_view recipient, long nameMax) {
   // The stamp is not known yet; the pattern stands in for it in the error.
-  const std::string path = OutboxFileName(directory, recipient, kStampPattern);
+  const std::string path = std::string(directory) + "/" + OutboxEntryName(recipient, kStampPattern);
   const size_t nameLength = path.size() - directory.size() - 1;
   if (recipient.find('\0') != std::string_view::npos) {
     // The error box would end the text at the byte 0.

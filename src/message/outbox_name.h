@@ -1,6 +1,6 @@
 #pragma once
 // The names of outbox files: the send stamp, the recipient's file-name part
-// and the whole path, and the check that the file system will take a name
+// and the entry name, and the check that the file system will take a name
 // before anything is written.
 
 #include <string>
@@ -19,10 +19,6 @@ std::string FileNamePart(std::string_view recipient);
 // The outbox file's name inside the directory: the file-name part, "_", the
 // stamp and ".vtmsg".
 std::string OutboxEntryName(std::string_view recipient, std::string_view stamp);
-
-// The outbox directory exactly as given, "/" and the entry name.
-std::string OutboxFileName(std::string_view directory, std::string_view recipient,
-                           std::string_view stamp);
 
 // The same moment one second later, carried into the minute, hour, day,
 // month and year.

@@ -92,7 +92,6 @@ class TEdit : public TWinControl {
   explicit TEdit(TForm& form);
   std::string Text() const;
   void SetText(std::string_view text);
-  bool ReadOnly() const;
   void SetReadOnly(bool value);
 
  private:

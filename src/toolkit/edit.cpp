@@ -26,9 +26,6 @@ void TEdit::SetText(std::string_view text) {
   edit->setCursorPosition(0);
 }
 
-bool TEdit::ReadOnly() const {
-  return edit->isReadOnly();
-}
 void TEdit::SetReadOnly(bool value) {
   edit->setReadOnly(value);
 }

@@ -128,11 +128,6 @@ void TForm::SetMaximizeBox(bool value) {
   }
 }
 
-TWinControl* TForm::ActiveControl() const {
-  TWinControl* focused = FocusedControl();
-  return focused != nullptr ? focused : activeControl;
-}
-
 double TForm::Scale() const {
   return QFontMetrics(widget->font()).height() / kDesignLineHeight;
 }

@@ -45,11 +45,9 @@ class TForm {
   void SetMinimumSize(int width, int height);
 
   void SetKeyPreview(bool value) { keyPreview = value; }
-  bool KeyPreview() const { return keyPreview; }
   void SetMaximizeBox(bool value);
   // The control that gets the focus when the form is first shown.
   void SetActiveControl(TWinControl* control) { activeControl = control; }
-  TWinControl* ActiveControl() const;
 
   double Scale() const;
   int ScreenWidth() const;

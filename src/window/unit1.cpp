@@ -138,7 +138,7 @@ void TForm1::FormActivate() {
 
 void TForm1::FormKeyUp(int& key, TShiftState) {
   if (key == VK_ESCAPE) {
-    Application->Terminate();
+    Application->Terminate(ExitStatus::Success);
   }
 }
 
@@ -215,5 +215,5 @@ void TForm1::Reply() {
 
 void TForm1::Send() {
   Deliver(settings.ownAddress, settings.outboxDirectory, dest->Items(), Memo->Text());
-  Application->Terminate();
+  Application->Terminate(ExitStatus::Success);
 }
