@@ -62,8 +62,7 @@ TEST_F(TCrashTest, AKilledDeliveryNeverLeavesAnIncompleteOutboxFile) {
   std::uniform_real_distribution<double> nearTheEnd(0.8, 1.05);
 
   for (int run = 0; run < kMaxRuns && TClockTime::now() - started < kBudget; ++run) {
-    std::filesystem::remove_all(outbox);
-    std::filesystem::create_directory(outbox);
+    EmptyOutbox();
     const double share = run % 2 == 0 ? anywhere(random) : nearTheEnd(random);
     const pid_t child = StartDelivery(Outbox(), recipients, body);
     std::this_thread::sleep_for(std::chrono::duration_cast<TClockTime::duration>(duration * share));
@@ -74,7 +73,7 @@ TEST_F(TCrashTest, AKilledDeliveryNeverLeavesAnIncompleteOutboxFile) {
       SCOPED_TRACE(name);
       const std::string recipient = name.substr(0, name.rfind('_'));
       const TMessageRecord record = ReadMessageFile(InOutbox(name));
-      EXPECT_EQ(ReadBytes(InOutbox(name)), OutboxFileBytes(record.dateLine, recipient, body));
+      EXPECT_EQ(ReadWholeFile(InOutbox(name)), OutboxFileBytes(record.dateLine, recipient, body));
     }
   }
 }

@@ -54,7 +54,7 @@ TEST_F(TDeliveryTest, AByte26InTheBodyIsWrittenWhole) {
       "before\x1a"
       "after";
   Deliver(kOwnAddress, Outbox(), {"anna@example.org"}, body, FixedClock(kSendTime));
-  const std::string bytes = ReadBytes(InOutbox("anna@example.org_19990619140533.vtmsg"));
+  const std::string bytes = ReadWholeFile(InOutbox("anna@example.org_19990619140533.vtmsg"));
   EXPECT_EQ(bytes, OutboxFileBytes(kSendDateLine, "anna@example.org", body));
 }
 
@@ -81,7 +81,7 @@ TEST_F(TDeliveryTest, TheNameStaysOneFileInTheOutboxAndTheRecipientLineKeepsItsT
 
     EXPECT_EQ(OutboxNames(), std::vector<std::string>{std::string(testCase.fileName)});
     const std::string path = InOutbox(testCase.fileName);
-    EXPECT_EQ(ReadBytes(path), OutboxFileBytes(kSendDateLine, testCase.recipient, "body"));
+    EXPECT_EQ(ReadWholeFile(path), OutboxFileBytes(kSendDateLine, testCase.recipient, "body"));
     ExpectNothingOutsideTouched();
     std::filesystem::remove(path);
   }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -117,7 +116,7 @@ class TFaultInjectionTest : public TOutboxFixture {
     std::vector<std::string> delivered;
     for (const std::string& recipient : kRecipients) {
       if (std::filesystem::exists(FileOf(recipient))) {
-        EXPECT_EQ(ReadBytes(FileOf(recipient)), Complete(recipient)) << recipient;
+        EXPECT_EQ(ReadWholeFile(FileOf(recipient)), Complete(recipient)) << recipient;
         delivered.push_back(recipient);
       }
     }
@@ -134,7 +133,7 @@ class TFaultInjectionTest : public TOutboxFixture {
   void ExpectEachRecipientOnce() const {
     std::vector<std::string> expected;
     for (const std::string& recipient : kRecipients) {
-      EXPECT_EQ(ReadBytes(FileOf(recipient)), Complete(recipient)) << recipient;
+      EXPECT_EQ(ReadWholeFile(FileOf(recipient)), Complete(recipient)) << recipient;
       expected.push_back(std::filesystem::path(FileOf(recipient)).filename().string());
     }
     EXPECT_EQ(MessageNames(), expected);
@@ -152,8 +151,7 @@ int CallsOfAGoodDelivery(const std::function<void()>& deliver) {
 
 TEST_F(TFaultInjectionTest, AFailingOperationNeverLeavesAHalfDeliveryBehind) {
   const int calls = CallsOfAGoodDelivery([this] { DeliverTo(kRecipients); });
-  std::filesystem::remove_all(outbox);
-  std::filesystem::create_directory(outbox);
+  EmptyOutbox();
   ASSERT_GT(calls, 20);
 
   for (TFaultMode mode : {TFaultMode::Once, TFaultMode::FromThenOn}) {
@@ -173,14 +171,12 @@ TEST_F(TFaultInjectionTest, AFailingOperationNeverLeavesAHalfDeliveryBehind) {
         EXPECT_EQ(faulting.FirstFailed(), "Close");
         ExpectEachRecipientOnce();
         EXPECT_TRUE(HiddenNames().empty());
-        std::filesystem::remove_all(outbox);
-        std::filesystem::create_directory(outbox);
+        EmptyOutbox();
         continue;
       }
       EXPECT_EQ(error.rfind("Cannot ", 0), 0u) << error;
       EXPECT_NE(error.find(Outbox()), std::string::npos) << error;
-      const std::string reason = std::string(": ") + std::strerror(EIO) + ".";
-      EXPECT_EQ(error.substr(error.size() - reason.size()), reason) << error;
+      ExpectEndsWithReason(error, EIO);
 
       const std::vector<std::string> delivered = ExpectDeliveredAsTheErrorSays(error);
       // A refused removal is tried again at the end: only one the system
@@ -207,8 +203,7 @@ TEST_F(TFaultInjectionTest, AFailingOperationNeverLeavesAHalfDeliveryBehind) {
       ExpectEachRecipientOnce();
       ExpectNothingOutsideTouched();
 
-      std::filesystem::remove_all(outbox);
-      std::filesystem::create_directory(outbox);
+      EmptyOutbox();
     }
   }
 }
@@ -357,16 +352,11 @@ TEST_F(TFaultInjectionTest, FilesAndTheFlushStayInTheDirectoryOpenedAtSend) {
   ASSERT_TRUE(swapping.swapped);
   EXPECT_TRUE(swapping.flushedTheHeldDirectory);
   EXPECT_TRUE(OutboxNames().empty());
-  std::vector<std::string> moved;
-  for (const auto& entry : std::filesystem::directory_iterator(movedTo)) {
-    moved.push_back(entry.path().filename().string());
-  }
-  std::sort(moved.begin(), moved.end());
   std::vector<std::string> expected;
   for (const std::string& recipient : kRecipients) {
     expected.push_back(recipient + "_" + std::string(kSendStamp) + ".vtmsg");
-    EXPECT_EQ(ReadBytes((movedTo / expected.back()).string()), Complete(recipient));
+    EXPECT_EQ(ReadWholeFile((movedTo / expected.back()).string()), Complete(recipient));
   }
-  EXPECT_EQ(moved, expected);
+  EXPECT_EQ(SortedNames(movedTo), expected);
   std::filesystem::remove_all(movedTo);
 }

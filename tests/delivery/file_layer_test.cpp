@@ -31,7 +31,7 @@ constexpr TExistsCase kExistsCases[] = {
 };
 
 TEST_F(TFileLayerTest, OnlyARegularFileOpensAsOneLinksFollowed) {
-  WriteBytes(InOutbox("file"), "x");
+  WriteWholeFile(InOutbox("file"), "x");
   std::filesystem::create_symlink("file", InOutbox("link-to-file"));
   std::filesystem::create_directory(InOutbox("directory"));
   std::filesystem::create_symlink("directory", InOutbox("link-to-directory"));
@@ -49,7 +49,7 @@ TEST_F(TFileLayerTest, OnlyARegularFileOpensAsOneLinksFollowed) {
 }
 
 TEST_F(TFileLayerTest, ExclusiveCreationRefusesAnyExistingNameAndNeverFollowsALink) {
-  WriteBytes(InOutbox("file"), "kept");
+  WriteWholeFile(InOutbox("file"), "kept");
   std::filesystem::create_symlink("../neighbour", InOutbox("link"));
   std::filesystem::create_symlink("../new-outside", InOutbox("dangling-link"));
   for (std::string_view name : {"file", "link", "dangling-link"}) {
@@ -61,13 +61,13 @@ TEST_F(TFileLayerTest, ExclusiveCreationRefusesAnyExistingNameAndNeverFollowsALi
       EXPECT_EQ(error.ErrorCode(), EEXIST);
     }
   }
-  EXPECT_EQ(ReadBytes(InOutbox("file")), "kept");
+  EXPECT_EQ(ReadWholeFile(InOutbox("file")), "kept");
   ExpectNothingOutsideTouched();
 }
 
 TEST_F(TFileLayerTest, RenamingNeverReplacesAndTheErrorNamesBothFiles) {
-  WriteBytes(InOutbox("from"), "new");
-  WriteBytes(InOutbox("to"), "old");
+  WriteWholeFile(InOutbox("from"), "new");
+  WriteWholeFile(InOutbox("to"), "old");
   try {
     TDirectory(Outbox()).RenameNoReplace("from", "to");
     ADD_FAILURE() << "renamed";
@@ -75,9 +75,9 @@ TEST_F(TFileLayerTest, RenamingNeverReplacesAndTheErrorNamesBothFiles) {
     EXPECT_EQ(WordedError(), "Cannot rename " + InOutbox("from") + " to " + InOutbox("to") + ": " +
                                  std::strerror(EEXIST) + ".");
   }
-  EXPECT_EQ(ReadBytes(InOutbox("to")), "old");
+  EXPECT_EQ(ReadWholeFile(InOutbox("to")), "old");
   TDirectory(Outbox()).RenameNoReplace("from", "free");
-  EXPECT_EQ(ReadBytes(InOutbox("free")), "new");
+  EXPECT_EQ(ReadWholeFile(InOutbox("free")), "new");
   EXPECT_FALSE(std::filesystem::exists(InOutbox("from")));
 }
 

@@ -2,11 +2,7 @@
 
 #include "outbox_fixture.h"
 
-#include <stdlib.h>
-
-#include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -25,6 +21,12 @@ std::string OutboxFileBytes(std::string_view dateLine, std::string_view recipien
          std::string(recipient) + "\r\n\r\n" + std::string(body);
 }
 
+void ExpectEndsWithReason(const std::string& error, int errorCode) {
+  const std::string reason = std::string(": ") + std::strerror(errorCode) + ".";
+  ASSERT_GE(error.size(), reason.size()) << error;
+  EXPECT_EQ(error.substr(error.size() - reason.size()), reason) << error;
+}
+
 TDateTime AtSecond(int second) {
   TDateTime time = kSendTime;
   time.second = second;
@@ -32,25 +34,17 @@ TDateTime AtSecond(int second) {
 }
 
 void TOutboxFixture::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "delivery-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  parent = pattern;
-  outbox = parent / "outbox";
   std::filesystem::create_directory(outbox);
-  WriteBytes((parent / "neighbour").string(), kNeighbourBytes);
+  WriteWholeFile(parent / "neighbour", kNeighbourBytes);
 }
 
-void TOutboxFixture::TearDown() {
-  std::filesystem::remove_all(parent);
+void TOutboxFixture::EmptyOutbox() const {
+  std::filesystem::remove_all(outbox);
+  std::filesystem::create_directory(outbox);
 }
 
 std::vector<std::string> TOutboxFixture::OutboxNames() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(outbox)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return SortedNames(outbox);
 }
 
 std::vector<std::string> TOutboxFixture::HiddenNames() const {
@@ -66,23 +60,8 @@ std::vector<std::string> TOutboxFixture::MessageNames() const {
 }
 
 void TOutboxFixture::ExpectNothingOutsideTouched() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(parent)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"neighbour", "outbox"}));
-  EXPECT_EQ(ReadBytes((parent / "neighbour").string()), kNeighbourBytes);
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_EQ(SortedNames(parent), (std::vector<std::string>{"neighbour", "outbox"}));
+  EXPECT_EQ(ReadWholeFile(parent / "neighbour"), kNeighbourBytes);
 }
 
 std::string Join(const std::vector<std::string>& texts, std::string_view separator) {

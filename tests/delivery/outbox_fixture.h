@@ -12,6 +12,7 @@
 
 #include "message/outbox_delivery.h"
 #include "runtime/date_time.h"
+#include "temp_directory.h"
 
 inline constexpr TDateTime kSendTime{
     .year = 1999, .month = 6, .day = 19, .hour = 14, .minute = 5, .second = 33};
@@ -41,12 +42,13 @@ class TScriptedClock {
 };
 
 TClock FixedClock(const TDateTime& time);
+// The error's words end with the system's reason for errorCode and a full stop.
+void ExpectEndsWithReason(const std::string& error, int errorCode);
 TDateTime AtSecond(int second);
 
 class TOutboxFixture : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // The outbox as a string, the way the host passes it.
   std::string Outbox() const { return outbox.string(); }
@@ -56,14 +58,14 @@ class TOutboxFixture : public ::testing::Test {
   std::vector<std::string> OutboxNames() const;
   std::vector<std::string> HiddenNames() const;
   std::vector<std::string> MessageNames() const;
+  // Removes everything in the outbox, for the next case of a table.
+  void EmptyOutbox() const;
   // Fails the test when the outbox's parent holds anything but the outbox and
   // the untouched neighbour.
   void ExpectNothingOutsideTouched() const;
 
-  std::filesystem::path parent;
-  std::filesystem::path outbox;
+  TTempDirectory scratch;
+  const std::filesystem::path& parent = scratch.Path();
+  std::filesystem::path outbox = parent / "outbox";
 };
-
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, std::string_view bytes);
 std::string Join(const std::vector<std::string>& texts, std::string_view separator);

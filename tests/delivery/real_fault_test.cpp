@@ -121,14 +121,13 @@ TEST_F(TRealFaultTest, ATakenNameIsNeverReplacedNorWrittenThrough) {
   constexpr std::string_view kPlantedBytes = "planted\r\n";
   for (const TTakenNameCase& testCase : kTakenNameCases) {
     SCOPED_TRACE(testCase.name);
-    std::filesystem::remove_all(outbox);
-    std::filesystem::create_directory(outbox);
+    EmptyOutbox();
     std::vector<std::string> planted;
     for (const std::string& name : testCase.planted) {
       const std::string path =
           name == "staged" ? InOutbox(StagedFileName(getpid(), 0)) : InOutbox(name);
       if (testCase.linkTarget.empty()) {
-        WriteBytes(path, kPlantedBytes);
+        WriteWholeFile(path, kPlantedBytes);
       } else {
         std::filesystem::create_symlink(testCase.linkTarget, path);
       }
@@ -145,7 +144,7 @@ TEST_F(TRealFaultTest, ATakenNameIsNeverReplacedNorWrittenThrough) {
     EXPECT_EQ(OutboxNames(), expected);
     for (const std::string& name : planted) {
       if (testCase.linkTarget.empty()) {
-        EXPECT_EQ(ReadBytes(InOutbox(name)), kPlantedBytes);
+        EXPECT_EQ(ReadWholeFile(InOutbox(name)), kPlantedBytes);
       } else {
         EXPECT_EQ(std::filesystem::read_symlink(InOutbox(name)), testCase.linkTarget);
       }
@@ -154,13 +153,6 @@ TEST_F(TRealFaultTest, ATakenNameIsNeverReplacedNorWrittenThrough) {
               std::vector<std::string>{"anna@example.org"});
     ExpectNothingOutsideTouched();
   }
-}
-
-// Runs a delivery in a child process and hands back its error text.
-void ExpectEndsWithReason(const std::string& error, int errorCode) {
-  const std::string reason = std::string(": ") + std::strerror(errorCode) + ".";
-  ASSERT_GE(error.size(), reason.size()) << error;
-  EXPECT_EQ(error.substr(error.size() - reason.size()), reason) << error;
 }
 
 TEST_F(TRealFaultTest, AFileSizeLimitReachedAtTheThirdFileLeavesNoFileAtAll) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "failing_read_calls.h"
 #include "runtime/errors.h"
 #include "runtime/system_calls.h"
 #include "temp_directory.h"
@@ -225,24 +226,6 @@ TEST(MessageReaderCost, ReadsALargeFileOnceInLargeBlocks) {
   EXPECT_EQ(calls.bytes, static_cast<long long>(header.size() + body.size()));
   EXPECT_LE(calls.calls, 4);
 }
-
-// The real calls until the chosen read, which fails with EIO.
-class TFailingReadCalls : public TSystemCalls {
- public:
-  explicit TFailingReadCalls(int failing) : failingRead(failing) {}
-
-  ssize_t Read(int fd, void* buffer, size_t size) override {
-    if (++reads == failingRead) {
-      errno = EIO;
-      return -1;
-    }
-    return TSystemCalls::Read(fd, buffer, size);
-  }
-
- private:
-  int failingRead;
-  int reads = 0;
-};
 
 TEST(MessageReaderFailure, ReadFailureInTheBodyIsRaised) {
   TTempDirectory directory;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <string>
 
+#include "failing_read_calls.h"
 #include "runtime/errors.h"
 #include "runtime/system_calls.h"
 #include "temp_directory.h"
@@ -37,24 +38,6 @@ class TStingyCalls : public TSystemCalls {
  private:
   size_t readLimit;
   long long reportedSize;
-};
-
-// The real calls until the chosen read, which fails with EIO.
-class TFailingReadCalls : public TSystemCalls {
- public:
-  explicit TFailingReadCalls(int failing) : failingRead(failing) {}
-
-  ssize_t Read(int fd, void* buffer, size_t size) override {
-    if (++reads == failingRead) {
-      errno = EIO;
-      return -1;
-    }
-    return TSystemCalls::Read(fd, buffer, size);
-  }
-
- private:
-  int failingRead;
-  int reads = 0;
 };
 
 class TTextFileReaderTest : public testing::Test {

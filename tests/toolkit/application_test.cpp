@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "error_boxes.h"
 #include "runtime/errors.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
@@ -53,29 +54,19 @@ class TProbeForm : public TForm {
   bool visibleWhenActivated = false;
 };
 
-struct TBox {
-  std::string caption;
-  std::string text;
-  bool operator==(const TBox&) const = default;
-};
-
 class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application->ResetForTests();
     Application->SetTitle(u"Veltrane Test");
-    Application->SetErrorPresenter([this](const std::string& caption, const std::string& text) {
-      boxes.push_back({caption, text});
-    });
   }
 
-  void TearDown() override {
-    Application->ResetForTests();
-    Application->SetErrorPresenter({});
-  }
+  void TearDown() override { Application->ResetForTests(); }
 
+  const std::vector<TErrorBox>& Boxes() const { return recorder.Boxes(); }
+
+  TErrorBoxRecorder recorder;
   TProbeForm* form = nullptr;
-  std::vector<TBox> boxes;
 };
 
 TEST_F(ApplicationTest, AnEndAskedDuringCreationReturnsAtOnceWithoutShowing) {
@@ -90,8 +81,8 @@ TEST_F(ApplicationTest, AnExceptionDuringCreationIsShownAndReportedAndTheFormNev
     throw std::runtime_error("Cannot open message.vtmsg: Permission denied.");
   }));
   EXPECT_EQ(
-      boxes,
-      (std::vector<TBox>{{"Veltrane Test", "Cannot open message.vtmsg: Permission denied."}}));
+      Boxes(),
+      (std::vector<TErrorBox>{{"Veltrane Test", "Cannot open message.vtmsg: Permission denied."}}));
   Application->Run();
   EXPECT_FALSE(form->Visible());
   EXPECT_EQ(form->activations, 0);
@@ -101,9 +92,9 @@ TEST_F(ApplicationTest, AnExceptionFromALaterHandlerIsShownAndTheProgramGoesOn) 
   ASSERT_TRUE(Application->CreateForm(form));
   form->Fire([] { throw std::runtime_error("Cannot write outbox/a.vtmsg: Disk full."); });
   form->Fire([] { throw 42; });
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0], (TBox{"Veltrane Test", "Cannot write outbox/a.vtmsg: Disk full."}));
-  EXPECT_FALSE(boxes[1].text.empty());
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0], (TErrorBox{"Veltrane Test", "Cannot write outbox/a.vtmsg: Disk full."}));
+  EXPECT_FALSE(Boxes()[1].text.empty());
   EXPECT_FALSE(Application->Terminated());
 }
 
@@ -130,21 +121,15 @@ TEST_F(ApplicationTest, TheErrorBoxIsModalCriticalWithOkAndShowsTheTextAsItIs) {
   Qt::TextFormat format = Qt::AutoText;
   QMessageBox::StandardButtons buttons;
   bool modal = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) {
-      return;
-    }
-    icon = box->icon();
-    caption = box->windowTitle();
-    text = box->text();
-    format = box->textFormat();
-    buttons = box->standardButtons();
-    modal = box->isModal();
-    box->accept();
+  const TModalBoxWatch watch([&](QMessageBox& box) {
+    icon = box.icon();
+    caption = box.windowTitle();
+    text = box.text();
+    format = box.textFormat();
+    buttons = box.standardButtons();
+    modal = box.isModal();
+    box.accept();
   });
-  poll.start(10);
   Application->ShowException(
       std::make_exception_ptr(std::runtime_error("Cannot open <b>x</b>:\r\nDenied.")));
   EXPECT_EQ(icon, QMessageBox::Critical);
@@ -159,16 +144,10 @@ TEST_F(ApplicationTest, ALongFileNameWrapsAndTheBoxStaysWithinTheScreen) {
   Application->SetErrorPresenter({});
   const std::string path = "/home/" + std::string(400, 'x') + "/outbox/" + std::string(300, 'y');
   int boxWidth = 0;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) {
-      return;
-    }
-    boxWidth = box->frameGeometry().width();
-    box->accept();
+  const TModalBoxWatch watch([&](QMessageBox& box) {
+    boxWidth = box.frameGeometry().width();
+    box.accept();
   });
-  poll.start(10);
   Application->ShowException(
       std::make_exception_ptr(EInOutError(TFileAction::Create, path, ENOSPC)));
   EXPECT_GT(boxWidth, 0);

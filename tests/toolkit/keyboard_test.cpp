@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "error_boxes.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -97,15 +98,10 @@ class KeyboardTest : public ::testing::Test {
   void SetUp() override {
     Application->ResetForTests();
     Application->SetTitle(u"Veltrane Test");
-    Application->SetErrorPresenter([this](const std::string& caption, const std::string& text) {
-      boxes.push_back(caption + "|" + text);
-    });
     form = std::make_unique<TKeyForm>();
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
   }
-
-  void TearDown() override { Application->SetErrorPresenter({}); }
 
   QWindow* Window() const { return form->Widget()->windowHandle(); }
 
@@ -125,7 +121,7 @@ class KeyboardTest : public ::testing::Test {
   }
 
   std::unique_ptr<TKeyForm> form;
-  std::vector<std::string> boxes;
+  TErrorBoxRecorder recorder;
 };
 
 TEST_F(KeyboardTest, TheFirstActivationComesBeforeTheFirstFocus) {
@@ -289,8 +285,9 @@ TEST_F(KeyboardTest, AnExceptionFromAHandlerReachesTheErrorBoxAndGoesNoFurther) 
   form->clickThrows = true;
   FocusButton();
   QTest::keyPress(Window(), Qt::Key_Return);
-  EXPECT_EQ(boxes, std::vector<std::string>{
-                       "Veltrane Test|Cannot write outbox/a.vtmsg: No space left on device."});
+  EXPECT_EQ(recorder.Boxes(),
+            (std::vector<TErrorBox>{
+                {"Veltrane Test", "Cannot write outbox/a.vtmsg: No space left on device."}}));
   // The box took the Escape press that closed it; only the release comes here.
   QTest::keyRelease(Window(), Qt::Key_Escape);
   EXPECT_TRUE(form->keysUp.empty());
@@ -305,20 +302,10 @@ TEST_F(KeyboardTest, TheEscapeThatClosesTheErrorBoxIsNotThisWindowsKey) {
   Application->SetErrorPresenter({});
   form->clickThrows = true;
   FocusButton();
-  bool boxSeen = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || box->windowHandle() == nullptr) {
-      return;
-    }
-    boxSeen = true;
-    QTest::keyPress(box->windowHandle(), Qt::Key_Escape);
-  });
-  poll.start(10);
+  const TModalBoxWatch watch(
+      [](QMessageBox& box) { QTest::keyPress(box.windowHandle(), Qt::Key_Escape); });
   QTest::keyPress(Window(), Qt::Key_Return);
-  poll.stop();
-  ASSERT_TRUE(boxSeen);
+  ASSERT_TRUE(watch.Seen());
   QTest::keyRelease(Window(), Qt::Key_Escape);
   EXPECT_EQ(std::count(form->keysUp.begin(), form->keysUp.end(), VK_ESCAPE), 0);
   EXPECT_TRUE(form->Visible());

@@ -16,16 +16,10 @@
 
 namespace {
 
-constexpr std::string_view kOwn = "you@example.org";
-
 std::string Message(std::string_view sender, std::string_view body,
                     std::string_view recipients = "you@example.org\r\nteam@example.org\r\n") {
   return std::string(sender) + "\r\n19-6-1999\r\n" + std::string(recipients) + "\r\n" +
          std::string(body);
-}
-
-QWindow* Window(TForm1* form) {
-  return form->Widget()->windowHandle();
 }
 
 struct TModeCase {
@@ -171,8 +165,7 @@ TEST_F(Send, ClicksQueuedBehindTheEndDoNothing) {
     QTest::mouseClick(form->button->Widget(), Qt::LeftButton, {}, centre);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(OutboxFiles().size(), c.files);
-    std::filesystem::remove_all(OutboxPath());
-    std::filesystem::create_directory(OutboxPath());
+    EmptyOutbox();
     Application->ResetForTests();
   }
 }
@@ -192,8 +185,9 @@ TEST_F(Send, FailureKeepsTheWindowAndItsContentForAnotherTry) {
   TypeKeys(Window(form), "Answer");
   QTest::keyClick(Window(form), Qt::Key_S, Qt::AltModifier);
 
-  ASSERT_EQ(errorBoxes.size(), 1u);
-  EXPECT_NE(errorBoxes[0].find(OutboxPath()), std::string::npos) << errorBoxes[0];
+  const std::vector<std::string> texts = ErrorTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(OutboxPath()), std::string::npos) << texts[0];
   EXPECT_FALSE(Application->Terminated());
   EXPECT_EQ(form->Memo->Text(), "Answer\r\n--------\r\nHello");
   EXPECT_EQ(form->dest->Items(), std::vector<std::string>{"anna@example.org"});

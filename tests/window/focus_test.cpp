@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::string_view kOwn = "you@example.org";
-
 enum class TOpening { ViewWithReply, ViewWithoutReply, Compose };
 enum class TTarget { From, Dest, Memo, Button };
 
@@ -41,10 +39,6 @@ TWinControl* ControlOf(TForm1* form, TTarget target) {
       return form->button;
   }
   return nullptr;
-}
-
-QWindow* Window(TForm1* form) {
-  return form->Widget()->windowHandle();
 }
 
 class FocusRules : public TWindowTest {
@@ -204,8 +198,7 @@ TEST_F(FocusRules, EveryKeyboardPathPressesSend) {
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(OutboxFiles().size(), 1u);
     EXPECT_EQ(form->Memo->Text(), "Draft");
-    std::filesystem::remove_all(OutboxPath());
-    std::filesystem::create_directory(OutboxPath());
+    EmptyOutbox();
     Application->ResetForTests();
   }
 }

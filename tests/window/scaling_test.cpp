@@ -33,42 +33,17 @@ struct TLanguageCase {
 constexpr TLanguageCase kLanguages[] = {
     {.language = "N"}, {.language = "F"}, {.language = "E"}, {.language = "D"}};
 
-QRect Bounds(const TControl* control) {
-  return {control->Left(), control->Top(), control->Width(), control->Height()};
+QFont TwiceAsLarge(QFont font) {
+  font.setPixelSize(2 * QFontInfo(font).pixelSize());
+  return font;
 }
 
 class LargeFontWindow : public TWindowTest, public ::testing::WithParamInterface<TLanguageCase> {
  protected:
-  void SetUp() override {
-    TWindowTest::SetUp();
-    usualFont = QApplication::font();
-    QFont large = usualFont;
-    large.setPixelSize(2 * QFontInfo(usualFont).pixelSize());
-    QApplication::setFont(large);
-  }
+  double UsualScale() const { return QFontMetrics(font.Usual()).height() / 13.0; }
 
-  void TearDown() override {
-    TWindowTest::TearDown();
-    QApplication::setFont(usualFont);
-  }
-
-  double UsualScale() const { return QFontMetrics(usualFont).height() / 13.0; }
-
-  QFont usualFont;
+  TApplicationFont font{TwiceAsLarge(QApplication::font())};
 };
-
-void ExpectNoOverlapInsideTheWindow(const TForm1* form) {
-  const std::vector<const TControl*> controls = {form->Label1, form->Label2, form->from,
-                                                 form->dest,   form->Memo,   form->button};
-  const QRect client = form->Widget()->rect();
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(client.contains(Bounds(controls[i]))) << "leaves the window";
-    for (std::size_t j = i + 1; j < controls.size(); ++j) {
-      EXPECT_FALSE(Bounds(controls[i]).intersects(Bounds(controls[j]))) << "overlaps " << j;
-    }
-  }
-}
 
 void ExpectLabelFitsItsText(const TLabel* label) {
   const auto* widget = static_cast<const QLabel*>(label->Widget());

@@ -1,6 +1,8 @@
 // The real message window after the start-up: what the controls hold, the
 // caption, the size and layout, the placement on the screen, and the end
-// when the message file cannot be read.
+// when the message file cannot be read. The figures are the design's own at a
+// line height of 13 pixels, where the font is pinned, written out so that a
+// wrong layout cannot agree with itself.
 
 #include <QGuiApplication>
 #include <QRect>
@@ -11,16 +13,21 @@
 #include <vector>
 
 #include "toolkit/application.h"
-#include "window/layout.h"
 #include "window_fixture.h"
 
 namespace {
 
-QRect Bounds(const TControl* control) {
-  return {control->Left(), control->Top(), control->Width(), control->Height()};
-}
+class StartupWindow : public TWindowTest {
+ protected:
+  TApplicationFont font{FontWithLineHeight(13)};
+};
 
-using StartupWindow = TWindowTest;
+// Left, top and height; a label's width is its text's.
+void ExpectLabelAt(const TLabel* label, int left, int top) {
+  EXPECT_EQ(label->Left(), left);
+  EXPECT_EQ(label->Top(), top);
+  EXPECT_EQ(label->Height(), 13);
+}
 
 TEST_F(StartupWindow, ShowsTheMessageInItsControls) {
   TForm1* form = Open("E", "you@example.org", kColleagueMessage);
@@ -29,7 +36,7 @@ TEST_F(StartupWindow, ShowsTheMessageInItsControls) {
   EXPECT_EQ(form->dest->Items(), (std::vector<std::string>{"you@example.org", "team@example.org"}));
   EXPECT_EQ(form->Memo->Text(), "Hello,\r\nsee you at ten.\r\n");
   EXPECT_EQ(form->Caption(), "Veltrane Mail   19-6-1999 14:05:33");
-  EXPECT_TRUE(errorBoxes.empty());
+  EXPECT_TRUE(ErrorTexts().empty());
 }
 
 TEST_F(StartupWindow, CaptionGainsTheGapEvenWithoutADateLine) {
@@ -39,48 +46,39 @@ TEST_F(StartupWindow, CaptionGainsTheGapEvenWithoutADateLine) {
   EXPECT_EQ(form->Memo->Text(), "");
 }
 
+// The design's 300 x 292 grows by the extra 12 pixels, and the resize rule
+// lays the controls out for 300 x 304.
 TEST_F(StartupWindow, GrowsByTheExtraHeightAndLaysOutForIt) {
   TForm1* form = Open("E", "you@example.org", kColleagueMessage);
-  const TDesign design = ScaledDesign(form->Scale());
-  EXPECT_EQ(form->Width(), design.window.width);
-  EXPECT_EQ(form->Height(), design.window.height + design.extraHeight);
+  ASSERT_EQ(form->Scale(), 1.0);
+  EXPECT_EQ(form->Width(), 300);
+  EXPECT_EQ(form->Height(), 304);
 
-  const TControlLayout expected =
-      LayOutControls({form->Width(), form->Height()}, design.extraHeight, form->Scale());
-  EXPECT_EQ(form->button->Top(), expected.buttonTop);
-  EXPECT_EQ(form->button->Left(), expected.buttonLeft);
-  EXPECT_EQ(form->from->Left(), expected.fromLeft);
-  EXPECT_EQ(form->dest->Left(), expected.destLeft);
-  EXPECT_EQ(form->Label1->Left(), expected.labelLeft);
-  EXPECT_EQ(form->Label2->Left(), expected.labelLeft);
-  EXPECT_EQ(form->Memo->Width(), expected.memoWidth);
-  EXPECT_EQ(form->Memo->Height(), expected.memoHeight);
+  ExpectLabelAt(form->Label1, 17, 8);
+  ExpectLabelAt(form->Label2, 17, 32);
+  EXPECT_EQ(Bounds(form->from), QRect(65, 5, 170, 21));
+  EXPECT_EQ(Bounds(form->dest), QRect(65, 32, 170, 57));
+  EXPECT_EQ(Bounds(form->Memo), QRect(2, 96, 278, 136));
+  EXPECT_EQ(Bounds(form->button), QRect(112, 237, 75, 25));
 }
 
 TEST_F(StartupWindow, DraggedBelowTheMinimumSnapsBack) {
   TForm1* form = Open("E", "you@example.org", kColleagueMessage);
-  const TDesign design = ScaledDesign(form->Scale());
-  form->SetWidth(design.minimum.width / 2);
-  form->SetHeight(design.minimum.height / 2);
-  EXPECT_EQ(form->Width(), design.minimum.width);
-  EXPECT_EQ(form->Height(), design.minimum.height);
-  EXPECT_EQ(form->Memo->Height(),
-            design.minimum.height - ScalePixels(156, form->Scale()) - design.extraHeight);
+  ASSERT_EQ(form->Scale(), 1.0);
+  form->SetWidth(150);
+  form->SetHeight(142);
+  EXPECT_EQ(form->Width(), 300);
+  EXPECT_EQ(form->Height(), 285);
+  EXPECT_EQ(Bounds(form->Memo), QRect(2, 96, 278, 117));
+  EXPECT_EQ(Bounds(form->button), QRect(112, 218, 75, 25));
 }
 
-TEST_F(StartupWindow, AtTheDesktopFontNoControlOverlapsOrLeavesTheWindow) {
-  TForm1* form = Open("D", "you@example.org", kColleagueMessage);
+using DesktopFontWindow = TWindowTest;
+
+TEST_F(DesktopFontWindow, NoControlOverlapsOrLeavesTheWindow) {
+  Open("D", "you@example.org", kColleagueMessage);
   ShowAndActivate();
-  const std::vector<const TControl*> controls = {form->Label1, form->Label2, form->from,
-                                                 form->dest,   form->Memo,   form->button};
-  const QRect client = form->Widget()->rect();
-  for (size_t i = 0; i < controls.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(client.contains(Bounds(controls[i]))) << "leaves the window";
-    for (size_t j = i + 1; j < controls.size(); ++j) {
-      EXPECT_FALSE(Bounds(controls[i]).intersects(Bounds(controls[j]))) << "overlaps " << j;
-    }
-  }
+  ExpectNoOverlapInsideTheWindow(Form1);
 }
 
 TEST_F(StartupWindow, FirstShowingCentresThenShiftsExactlyOnce) {
@@ -110,9 +108,10 @@ TEST_F(StartupWindow, FirstFocusRestsInTheMemoOfAComposedMessage) {
 TEST_F(StartupWindow, UnreadableMessageFileShowsTheErrorAndEnds) {
   // Reading /proc/self/mem at offset 0 fails with EIO, even as root.
   OpenWithArguments({"E", "you@example.org", "/proc/self/mem", OutboxPath()});
-  ASSERT_EQ(errorBoxes.size(), 1u);
-  EXPECT_NE(errorBoxes[0].find("/proc/self/mem"), std::string::npos);
-  EXPECT_TRUE(errorBoxes[0].ends_with("."));
+  const std::vector<std::string> texts = ErrorTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("/proc/self/mem"), std::string::npos);
+  EXPECT_TRUE(texts[0].ends_with("."));
   EXPECT_FALSE(created);
   Application->Run();
   EXPECT_FALSE(Form1->Visible());

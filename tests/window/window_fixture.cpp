@@ -3,6 +3,8 @@
 
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -18,17 +20,65 @@ void TypeKeys(QWindow* window, std::string_view text) {
   }
 }
 
+QWindow* Window(const TForm1* form) {
+  return form->Widget()->windowHandle();
+}
+
+QRect Bounds(const TControl* control) {
+  return {control->Left(), control->Top(), control->Width(), control->Height()};
+}
+
+void ExpectNoOverlapInsideTheWindow(const TForm1* form) {
+  const std::vector<const TControl*> controls = {form->Label1, form->Label2, form->from,
+                                                 form->dest,   form->Memo,   form->button};
+  const QRect client = form->Widget()->rect();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(client.contains(Bounds(controls[i]))) << "leaves the window";
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      EXPECT_FALSE(Bounds(controls[i]).intersects(Bounds(controls[j]))) << "overlaps " << j;
+    }
+  }
+}
+
+TApplicationFont::TApplicationFont(const QFont& font) : usual(QApplication::font()) {
+  QApplication::setFont(font);
+}
+
+TApplicationFont::~TApplicationFont() {
+  QApplication::setFont(usual);
+}
+
+QFont FontWithLineHeight(int lineHeight) {
+  QFont font = QApplication::font();
+  for (int pixels = 4; pixels <= 4 * lineHeight; ++pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).height() == lineHeight) {
+      return font;
+    }
+  }
+  ADD_FAILURE() << "no pixel size of " << font.family().toStdString() << " gives a line of "
+                << lineHeight << " pixels";
+  return font;
+}
+
 void TWindowTest::SetUp() {
   std::filesystem::create_directory(OutboxPath());
   Application->ResetForTests();
   Application->SetTitle(u"Veltrane Mail");
-  Application->SetErrorPresenter(
-      [this](const std::string&, const std::string& text) { errorBoxes.push_back(text); });
 }
 
 void TWindowTest::TearDown() {
   Application->ResetForTests();
   Form1 = nullptr;
+}
+
+std::vector<std::string> TWindowTest::ErrorTexts() const {
+  std::vector<std::string> texts;
+  for (const TErrorBox& box : errorBoxes.Boxes()) {
+    texts.push_back(box.text);
+  }
+  return texts;
 }
 
 TForm1* TWindowTest::Open(std::string language, std::string ownAddress,
@@ -49,11 +99,11 @@ void TWindowTest::ShowAndActivate() {
   QTest::qWait(20);
 }
 
+void TWindowTest::EmptyOutbox() const {
+  std::filesystem::remove_all(OutboxPath());
+  std::filesystem::create_directory(OutboxPath());
+}
+
 std::vector<std::string> TWindowTest::OutboxFiles() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(OutboxPath())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return SortedNames(OutboxPath());
 }
