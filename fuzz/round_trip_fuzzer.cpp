@@ -1,7 +1,8 @@
 // Writes a message made from the input with the outbox writer that delivery
 // runs, into memory, and reads it back with the message reader: any sender,
 // send time, non-empty recipient and body that the format can carry must come
-// back byte for byte, the time as its date line. Each message is read a second
+// back byte for byte, the time as its date line. The writer writes no other
+// date line; lines of any bytes are the reader fuzzer's. Each message is read a second
 // time with its sender padded so that one of its header line ends meets the
 // edge of the reader's first block.
 

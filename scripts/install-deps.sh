@@ -26,6 +26,6 @@ elif [[ $# -gt 0 ]]; then
   exit 2
 fi
 
-# shellcheck source=install_packages.sh
+# shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/install_packages.sh"
 InstallPackages install-deps "${packages[@]}"

@@ -87,8 +87,11 @@ dpkg-deb -x "$deb" "$unpacked" || Fail "dpkg-deb -x $deb failed"
 # The launch checks are the launch test's own cases, run on the unpacked binary;
 # each case it reports passed or failed counts here as one check.
 launchStatus=0
+# The flags win over any GTEST_ variables of the caller's shell, so that every
+# case runs and reports in the form read below.
 VELTRANE_MAIL=$program QT_QPA_PLATFORM=offscreen "$launchTests" --gtest_color=no \
-  >"$work/launch.log" 2>&1 || launchStatus=$?
+  --gtest_filter='*' --gtest_brief=0 --gtest_print_time=1 >"$work/launch.log" 2>&1 ||
+  launchStatus=$?
 if grep -qxF "launch checks of $program" "$work/launch.log"; then
   Pass "the launch test ran on the unpacked binary"
 else

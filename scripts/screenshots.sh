@@ -18,7 +18,7 @@ done
 
 # The capture tool is needed here only, so it is not one of the build's packages.
 screenshotPackages=(imagemagick)
-# shellcheck source=install_packages.sh
+# shellcheck source-path=SCRIPTDIR
 source "$root/scripts/install_packages.sh"
 
 # Escape, as a person would leave the window; should the key go astray, the
@@ -39,15 +39,19 @@ CaptureAll() {
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   mkdir -p "$outDir" "$scratch/outbox"
-  local language mode sample programPid window
-  for language in N F E D; do
+  local language mode sample programPid window languages
+  # The language codes as the program's own usage line names them.
+  languages=$(QT_QPA_PLATFORM=offscreen "$buildDir/veltrane-mail" 2>&1 |
+    sed -nE 's/^usage: veltrane-mail ([^ ]+) .*/\1/p' | tr '|' ' ')
+  [[ -n $languages ]] || { echo "screenshots: no usage line from $buildDir/veltrane-mail" >&2; exit 1; }
+  for language in $languages; do
     for mode in view compose; do
       sample=incoming
       [[ $mode == compose ]] && sample=draft
       "$buildDir/veltrane-mail" "$language" you@example.org "$root/examples/$sample.vtmsg" \
         "$scratch/outbox" 2>"$scratch/stderr" &
       programPid=$!
-      window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$programPid" \
+      window=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$programPid" \
         --name '^Veltrane Mail' | head -n 1) || {
         echo "screenshots: no window for $language $mode: $(cat "$scratch/stderr")" >&2
         kill "$programPid" 2>/dev/null || true

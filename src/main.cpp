@@ -9,11 +9,12 @@
 
 int main(int argc, char* argv[]) {
   const TCommandLine commandLine(argc, argv);
-  Application->Initialize(commandLine.ParamStr(0), ExitStatus::StartupIoError);
+  Application->Initialize(commandLine.ParamStr(0),
+                          {.closed = ExitStatus::Success, .noDisplay = ExitStatus::StartupIoError});
   Application->SetTitle(u"Veltrane Mail");
   Application->SetErrorWording(ErrorText);
   if (!Application->CreateForm(Form1, commandLine)) {
-    // Its error box has been shown; the message could not be read.
+    // The start-up failed after its error box.
     return ExitStatus::StartupIoError;
   }
   return Application->Run();

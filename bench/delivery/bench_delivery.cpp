@@ -16,6 +16,7 @@
 #include "message/message_writer.h"
 #include "message/outbox_delivery.h"
 #include "message/outbox_name.h"
+#include "runtime/byte_sink.h"
 #include "runtime/date_time.h"
 #include "runtime/file_handle.h"
 
@@ -35,7 +36,10 @@ void DeliverOneByOne(const std::string& outbox, const std::vector<std::string>& 
     const std::string finalName = OutboxEntryName(recipients[index], SendStamp(Now()));
     const std::string stagedName = ".ref" + std::to_string(index);
     TFileHandle file = directory.CreateExclusive(stagedName);
-    WriteOutboxMessage(file, kOwnAddress, recipients[index], body, Now);
+    // In one write, as the classic way writes a message it has in memory.
+    TMemorySink message;
+    WriteOutboxMessage(message, kOwnAddress, recipients[index], body, Now);
+    file.WriteAll(message.Bytes());
     file.SyncData();
     file.Close();
     directory.RenameNoReplace(stagedName, finalName);

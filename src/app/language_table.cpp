@@ -31,6 +31,20 @@ constexpr TLanguage kLanguages[] = {
      .bodyName = u"Nachricht"},
 };
 
+// The codes in row order, between each two the separator, before the last one
+// the last separator.
+std::string JoinCodes(std::string_view separator, std::string_view lastSeparator) {
+  std::string joined;
+  const std::size_t count = std::size(kLanguages);
+  for (std::size_t index = 0; index < count; ++index) {
+    if (index > 0) {
+      joined += index + 1 == count ? lastSeparator : separator;
+    }
+    joined += kLanguages[index].code;
+  }
+  return joined;
+}
+
 }  // namespace
 
 std::span<const TLanguage> Languages() {
@@ -47,24 +61,9 @@ const TLanguage* FindLanguage(std::string_view code) {
 }
 
 std::string LanguageCodeChoice() {
-  std::string choice;
-  for (const TLanguage& language : kLanguages) {
-    if (!choice.empty()) {
-      choice += '|';
-    }
-    choice += language.code;
-  }
-  return choice;
+  return JoinCodes("|", "|");
 }
 
 std::string LanguageCodeList() {
-  std::string list;
-  const std::span<const TLanguage> languages = Languages();
-  for (std::size_t index = 0; index < languages.size(); ++index) {
-    if (index > 0) {
-      list += index + 1 == languages.size() ? " or " : ", ";
-    }
-    list += languages[index].code;
-  }
-  return list;
+  return JoinCodes(", ", " or ");
 }

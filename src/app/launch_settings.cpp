@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view kProgramName = "veltrane-mail";
 
 TLaunchCheck Failure(TLaunchFailureKind kind, std::string argument = {}) {
-  return {std::nullopt, {kind, std::move(argument)}};
+  return TLaunchFailure{kind, std::move(argument)};
 }
 
 std::string Quoted(const std::string& text) {
@@ -36,9 +36,8 @@ TLaunchCheck CheckLaunch(const TCommandLine& commandLine) {
   if (!messageFile) {
     return Failure(TLaunchFailureKind::NoMessageFile, messagePath);
   }
-  return {TLaunchSettings{language, commandLine.ParamStr(2), std::move(*messageFile),
-                          commandLine.ParamStr(4)},
-          {}};
+  return TLaunchSettings{language, commandLine.ParamStr(2), std::move(*messageFile),
+                         commandLine.ParamStr(4)};
 }
 
 // A usage line stands alone; every other failure carries the program's name.

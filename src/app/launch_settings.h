@@ -4,8 +4,8 @@
 // it in one line on standard error and ends the program. The message file is
 // opened here, once, and what was opened is what the check decides on.
 
-#include <optional>
 #include <string>
+#include <variant>
 
 #include "app/language_table.h"
 #include "runtime/command_line.h"
@@ -28,16 +28,13 @@ enum class TLaunchFailureKind {
 };
 
 struct TLaunchFailure {
-  TLaunchFailureKind kind = TLaunchFailureKind::Usage;
+  TLaunchFailureKind kind;
   // The argument that failed its check; empty for a usage failure.
   std::string argument;
 };
 
-struct TLaunchCheck {
-  std::optional<TLaunchSettings> settings;
-  // Why the program may not run, when settings is empty.
-  TLaunchFailure failure;
-};
+// The settings to run with, or why the program may not run.
+using TLaunchCheck = std::variant<TLaunchSettings, TLaunchFailure>;
 
 TLaunchCheck CheckLaunch(const TCommandLine& commandLine);
 // The one line that reports the failure, without its line end.

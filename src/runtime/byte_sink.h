@@ -1,7 +1,7 @@
 #pragma once
 // Where a writer puts its bytes: a file in the program, memory in the tests,
-// the fuzzers and the benchmarks, so that they check the very writer that
-// delivery runs.
+// the round-trip fuzzer and the delivery benchmark, so that they check the
+// very writer that delivery runs.
 
 #include <string>
 #include <string_view>

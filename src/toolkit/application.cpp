@@ -57,13 +57,14 @@ TApplication::~TApplication() {
   static_cast<void>(qtApplication.release());
 }
 
-void TApplication::Initialize(const std::string& name, int noDisplayStatus) {
+void TApplication::Initialize(const std::string& name, TEndStatuses statuses) {
   std::setlocale(LC_ALL, "");
   TCodePage::Current();
   programName = name;
   qtArgc = 1;
   qtArgv[0] = programName.data();
-  CollectPlatformMessages(BaseName(programName), noDisplayStatus);
+  endStatuses = statuses;
+  CollectPlatformMessages(BaseName(programName), statuses.noDisplay);
   qtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
   StopCollectingPlatformMessages();
   // The end is the form's close or Terminate(), never a box closing last.
@@ -75,7 +76,7 @@ void TApplication::SetTitle(std::u16string_view value) {
 }
 
 int TApplication::Run() {
-  if (terminated || creationFailed || !qtApplication) {
+  if (terminated || !qtApplication) {
     return exitStatus;
   }
   if (mainForm) {
@@ -124,9 +125,10 @@ void TApplication::ShowException(std::exception_ptr error) {
     ShowErrorBox(text);
   }
   // The form's handlers run under their own guard, so a failed creation is
-  // known only here.
+  // known only here. Nothing may run after it, but the status is the caller's.
   if (creating) {
     creationFailed = true;
+    terminated = true;
   }
 }
 

@@ -14,6 +14,15 @@
 
 class QApplication;
 
+// The exit statuses of the ends that the toolkit meets before the program
+// could decide: the program chooses them and hands them in at the start.
+struct TEndStatuses {
+  // The user closed the main form.
+  int closed;
+  // No window system could be opened; Qt does not return from it.
+  int noDisplay;
+};
+
 class TApplication {
  public:
   // The box's caption and text, as UTF-8.
@@ -26,24 +35,26 @@ class TApplication {
 
   // Creates Qt's application with the program name only, so that no launch
   // argument is taken as a Qt option. Without a display: one line on standard
-  // error and the process ends with noDisplayStatus, never Qt's abort.
-  void Initialize(const std::string& programName, int noDisplayStatus);
+  // error and the process ends with statuses.noDisplay, never Qt's abort.
+  void Initialize(const std::string& programName, TEndStatuses statuses);
   // The caption of the error box.
   void SetTitle(std::u16string_view value);
 
   // Creates the main form and runs its OnCreate; false when that threw, after
-  // the error box. A form whose creation failed is never shown.
+  // the error box. Then nothing more runs: the form is never shown, no handler
+  // fires, and what status follows is the caller's.
   template <class T, class... Args>
   [[nodiscard]] bool CreateForm(T*& reference, Args&&... args);
 
   // Shows the main form and runs the event loop; returns at once when the end
-  // was asked for before, or the form's creation failed, without showing
-  // anything. Returns the status of the first end request.
+  // was asked for before, without showing anything. Returns the status of the
+  // first end request.
   int Run();
-  // 0 is the normal end.
-  void Terminate(int status = 0);
+  void Terminate(int status);
+  // Closing the main form ends the program with the status handed in for it.
+  void TerminateOnClose() { Terminate(endStatuses.closed); }
   bool Terminated() const { return terminated; }
-  int ExitStatus() const { return exitStatus; }
+  int ExitCode() const { return exitStatus; }
 
   // Runs a handler; whatever it throws is shown and goes no further.
   void Guard(const std::function<void()>& handler);
@@ -60,6 +71,7 @@ class TApplication {
   void ShowErrorBox(const std::u16string& text);
 
   std::string programName;
+  TEndStatuses endStatuses{};
   int qtArgc = 0;
   char* qtArgv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qtApplication;

@@ -267,7 +267,7 @@ void TForm::HandleDeactivate() {
 
 void TForm::HandleClose() {
   if (Application->MainForm() == this) {
-    Application->Terminate();
+    Application->TerminateOnClose();
   }
 }
 

@@ -22,7 +22,7 @@ struct TPlatformReason {
 
 struct TCollector {
   std::string programName;
-  int exitStatus = 1;
+  int exitStatus = 0;  // always set before Qt starts
   std::vector<TPlatformReason> reasons;
   QtMessageHandler previous = nullptr;
 };

@@ -3,6 +3,8 @@
 
 #include "window/unit1.h"
 
+#include <variant>
+
 #include "app/exit_status.h"
 #include "message/message_reader.h"
 #include "message/outbox_delivery.h"
@@ -84,12 +86,12 @@ void TForm1::CreateControls() {
 
 void TForm1::FormCreate() {
   TLaunchCheck check = CheckLaunch(commandLine);
-  if (!check.settings) {
-    ReportLaunchFailure(check.failure);
+  if (const auto* failure = std::get_if<TLaunchFailure>(&check)) {
+    ReportLaunchFailure(*failure);
     Application->Terminate(ExitStatus::LaunchFailure);
     return;
   }
-  settings = std::move(*check.settings);
+  settings = std::move(std::get<TLaunchSettings>(check));
   placementPending = true;
   extraHeight = ScaledDesign(Scale()).extraHeight;
   SetHeight(Height() + extraHeight);

@@ -1,5 +1,6 @@
 // The language table: the codes the launch accepts, the lists built from them,
-// and rows that the window can show whole. A new row must pass these as well.
+// and rows that the window can show whole. A new row must pass these as well;
+// its access letters are the window tests'.
 
 #include "app/language_table.h"
 
@@ -10,25 +11,6 @@
 #include <string_view>
 
 namespace {
-
-// The access letter as the toolkit reads it: the character after the one
-// "&" that does not mark a literal ampersand; only letters and digits have a
-// key of their own.
-char16_t AccessLetter(std::u16string_view caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] == u'&') {
-      if (caption[i + 1] != u'&') {
-        return caption[i + 1];
-      }
-      ++i;
-    }
-  }
-  return 0;
-}
-
-bool IsAsciiLetterOrDigit(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
 
 TEST(LanguageTable, FindsExactlyTheCodesOfItsRows) {
   struct TCase {
@@ -57,18 +39,15 @@ TEST(LanguageTable, NamesItsCodesInTheOrderOfItsRows) {
   EXPECT_EQ(LanguageCodeList(), "N, F, E or D");
 }
 
-TEST(LanguageTable, EveryRowIsWholeWithDistinctCodesAndKeyedButtons) {
+TEST(LanguageTable, EveryRowIsWholeWithADistinctCode) {
   std::set<std::string_view> codes;
   for (const TLanguage& language : Languages()) {
     SCOPED_TRACE(std::string(language.code));
     EXPECT_TRUE(codes.insert(language.code).second) << "a code used twice";
     EXPECT_FALSE(language.code.empty());
-    for (std::u16string_view text : {language.label1, language.label2, language.bodyName}) {
+    for (std::u16string_view text : {language.label1, language.label2, language.sendCaption,
+                                     language.replyCaption, language.bodyName}) {
       EXPECT_FALSE(text.empty());
-    }
-    for (std::u16string_view caption : {language.sendCaption, language.replyCaption}) {
-      EXPECT_TRUE(IsAsciiLetterOrDigit(AccessLetter(caption)))
-          << "a button caption without an access letter a key can type";
     }
   }
 }

@@ -69,12 +69,13 @@ TEST(MessageFileOpen, ASwappedMessageFileIsEitherRefusedOrReadAsTheFileThatWasCh
   for (int start = 0; start < kMaxStarts && (refused < kEach || read < kEach); ++start) {
     TLaunchCheck check =
         CheckLaunch(TCommandLine({"E", "you@example.org", path, scratch.Path().string()}));
-    if (!check.settings) {
-      ASSERT_EQ(check.failure.kind, TLaunchFailureKind::NoMessageFile) << "start " << start;
+    if (const auto* failure = std::get_if<TLaunchFailure>(&check)) {
+      ASSERT_EQ(failure->kind, TLaunchFailureKind::NoMessageFile) << "start " << start;
       ++refused;
       continue;
     }
-    const TMessageRecord record = ReadMessageFile(std::move(check.settings->messageFile));
+    const TMessageRecord record =
+        ReadMessageFile(std::move(std::get<TLaunchSettings>(check).messageFile));
     ++read;
     ASSERT_EQ(record.sender, "anna@example.org") << "start " << start;
     ASSERT_EQ(record.body, "body") << "start " << start;
@@ -112,9 +113,10 @@ TEST(MessageFileOpen, AnExistingFileThatCannotBeOpenedIsAnErrorWhereItIsRead) {
   TDeniedOpenCalls denied(path);
   const TScopedSystemCalls installed(denied);
   TLaunchCheck check = CheckLaunch(TCommandLine({"E", "you@example.org", path, "outbox"}));
-  ASSERT_TRUE(check.settings) << LaunchFailureText(check.failure);
+  ASSERT_TRUE(std::holds_alternative<TLaunchSettings>(check))
+      << LaunchFailureText(std::get<TLaunchFailure>(check));
   try {
-    ReadMessageFile(std::move(check.settings->messageFile));
+    ReadMessageFile(std::move(std::get<TLaunchSettings>(check).messageFile));
     ADD_FAILURE() << "read";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.Action(), TFileAction::Open);

@@ -39,8 +39,7 @@ void TOutboxFixture::SetUp() {
 }
 
 void TOutboxFixture::EmptyOutbox() const {
-  std::filesystem::remove_all(outbox);
-  std::filesystem::create_directory(outbox);
+  EmptyDirectory(outbox);
 }
 
 std::vector<std::string> TOutboxFixture::OutboxNames() const {

@@ -15,11 +15,13 @@ Fail() {
 }
 
 # StartProgram LANGUAGE OWN MESSAGE OUTBOX: runs it and waits for its window;
-# sets programPid and programWindow.
+# sets programPid and programWindow. Every search below says --all: without it
+# xdotool takes a window that meets any one condition, so the program's own
+# pid alone would match every window it has.
 StartProgram() {
   "$VELTRANE_MAIL" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
   programPid=$!
-  programWindow=$(timeout 20 xdotool search --sync --onlyvisible --pid "$programPid" \
+  programWindow=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$programPid" \
     --name '^Veltrane Mail' | head -n 1) || Fail "no window appeared: $(cat "$scratch/stderr")"
   WaitForFocus "$programWindow"
 }
@@ -56,7 +58,7 @@ ExpectEnd() {
 # ExpectErrorBox WHAT: the program shows its error box, captioned with the
 # title alone (the window adds its date line).
 ExpectErrorBox() {
-  timeout 10 xdotool search --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail$' \
+  timeout 10 xdotool search --all --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail$' \
     >/dev/null || Fail "no error box appeared: $1"
 }
 

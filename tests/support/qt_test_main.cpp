@@ -19,7 +19,8 @@ class TQtEnvironment : public ::testing::Environment {
   explicit TQtEnvironment(std::string programName) : program(std::move(programName)) {}
   // Errors are worded as the program words them.
   void SetUp() override {
-    Application->Initialize(program, ExitStatus::StartupIoError);
+    Application->Initialize(
+        program, {.closed = ExitStatus::Success, .noDisplay = ExitStatus::StartupIoError});
     Application->SetErrorWording(ErrorText);
   }
 

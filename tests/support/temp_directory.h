@@ -29,6 +29,12 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The directory again as new, for the next case of a table.
+inline void EmptyDirectory(const std::filesystem::path& directory) {
+  std::filesystem::remove_all(directory);
+  std::filesystem::create_directory(directory);
+}
+
 // Every name in the directory, hidden ones too, sorted.
 inline std::vector<std::string> SortedNames(const std::filesystem::path& directory) {
   std::vector<std::string> names;

@@ -76,13 +76,16 @@ TEST_F(ApplicationTest, AnEndAskedDuringCreationReturnsAtOnceWithoutShowing) {
   EXPECT_EQ(form->activations, 0);
 }
 
-TEST_F(ApplicationTest, AnExceptionDuringCreationIsShownAndReportedAndTheFormNeverShows) {
+TEST_F(ApplicationTest, AnExceptionDuringCreationIsShownAndReportedAndNothingRunsAfterIt) {
   EXPECT_FALSE(Application->CreateForm(form, [](TProbeForm&) {
     throw std::runtime_error("Cannot open message.vtmsg: Permission denied.");
   }));
   EXPECT_EQ(
       Boxes(),
       (std::vector<TErrorBox>{{"Veltrane Test", "Cannot open message.vtmsg: Permission denied."}}));
+  bool handlerRan = false;
+  form->Fire([&handlerRan] { handlerRan = true; });
+  EXPECT_FALSE(handlerRan);
   Application->Run();
   EXPECT_FALSE(form->Visible());
   EXPECT_EQ(form->activations, 0);
@@ -100,7 +103,7 @@ TEST_F(ApplicationTest, AnExceptionFromALaterHandlerIsShownAndTheProgramGoesOn) 
 
 TEST_F(ApplicationTest, RunShowsAndActivatesTheFormAndEndsOnRequest) {
   ASSERT_TRUE(Application->CreateForm(form));
-  form->onActivate = [] { Application->Terminate(); };
+  form->onActivate = [] { Application->Terminate(0); };
   EXPECT_EQ(Application->Run(), 0);
   EXPECT_EQ(form->activations, 1);
   EXPECT_TRUE(form->visibleWhenActivated);

@@ -7,15 +7,15 @@
 
 #include <cstdlib>
 
-#include "app/exit_status.h"
 #include "toolkit/application.h"
 
 namespace {
 
-constexpr int kNoDisplay = ExitStatus::StartupIoError;
+constexpr int kNoDisplay = 1;
+constexpr TEndStatuses kStatuses{.closed = 0, .noDisplay = kNoDisplay};
 
 TEST(DisplayCheck, AnUnreachableDisplayIsOneLineAndStatusOne) {
-  EXPECT_EXIT(Application->Initialize("/usr/bin/veltrane-mail", kNoDisplay),
+  EXPECT_EXIT(Application->Initialize("/usr/bin/veltrane-mail", kStatuses),
               ::testing::ExitedWithCode(kNoDisplay),
               "^veltrane-mail: cannot open display: xcb on DISPLAY=:65049: could not connect to "
               "display :65049\n$");
@@ -25,7 +25,7 @@ TEST(DisplayCheck, NoDisplayNamedIsOneLineAndStatusOne) {
   EXPECT_EXIT(
       {
         unsetenv("DISPLAY");
-        Application->Initialize("veltrane-mail", kNoDisplay);
+        Application->Initialize("veltrane-mail", kStatuses);
       },
       ::testing::ExitedWithCode(kNoDisplay),
       "^veltrane-mail: cannot open display: xcb \\(DISPLAY is not set\\): could not connect to "
@@ -37,7 +37,7 @@ TEST(DisplayCheck, ADeadWaylandDisplayAndThenX11AreBothNamed) {
       {
         unsetenv("QT_QPA_PLATFORM");
         setenv("WAYLAND_DISPLAY", "veltrane-no-such-display", 1);
-        Application->Initialize("veltrane-mail", kNoDisplay);
+        Application->Initialize("veltrane-mail", kStatuses);
       },
       ::testing::ExitedWithCode(kNoDisplay),
       "^veltrane-mail: cannot open display: wayland on WAYLAND_DISPLAY=veltrane-no-such-display: "
@@ -48,7 +48,7 @@ TEST(DisplayCheck, AMissingPlatformIsNamedWithQtsReason) {
   EXPECT_EXIT(
       {
         setenv("QT_QPA_PLATFORM", "nosuchplatform", 1);
-        Application->Initialize("veltrane-mail", kNoDisplay);
+        Application->Initialize("veltrane-mail", kStatuses);
       },
       ::testing::ExitedWithCode(kNoDisplay),
       "^veltrane-mail: cannot open display: nosuchplatform: Could not find the Qt platform "
@@ -56,8 +56,8 @@ TEST(DisplayCheck, AMissingPlatformIsNamedWithQtsReason) {
 }
 
 TEST(DisplayCheck, EndsWithTheStatusItWasHanded) {
-  EXPECT_EXIT(Application->Initialize("veltrane-mail", 42), ::testing::ExitedWithCode(42),
-              "^veltrane-mail: cannot open display: ");
+  EXPECT_EXIT(Application->Initialize("veltrane-mail", {.closed = 0, .noDisplay = 42}),
+              ::testing::ExitedWithCode(42), "^veltrane-mail: cannot open display: ");
 }
 
 }  // namespace

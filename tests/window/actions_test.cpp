@@ -133,7 +133,7 @@ TEST_F(Send, WritesOneFilePerRecipientAndEnds) {
   QTest::keyClick(Window(form), Qt::Key_S, Qt::AltModifier);
 
   EXPECT_TRUE(Application->Terminated());
-  EXPECT_EQ(Application->ExitStatus(), ExitStatus::Success);
+  EXPECT_EQ(Application->ExitCode(), ExitStatus::Success);
   const std::vector<std::string> files = OutboxFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_TRUE(files[0].starts_with("anna@example.org_")) << files[0];
@@ -207,7 +207,7 @@ TEST_F(Leave, EscapeEndsWithoutWritingInEitherMode) {
     ShowAndActivate();
     QTest::keyClick(Window(form), Qt::Key_Escape);
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(Application->ExitStatus(), ExitStatus::Success);
+    EXPECT_EQ(Application->ExitCode(), ExitStatus::Success);
     EXPECT_TRUE(OutboxFiles().empty());
     Application->ResetForTests();
   }

@@ -100,8 +100,7 @@ void TWindowTest::ShowAndActivate() {
 }
 
 void TWindowTest::EmptyOutbox() const {
-  std::filesystem::remove_all(OutboxPath());
-  std::filesystem::create_directory(OutboxPath());
+  EmptyDirectory(OutboxPath());
 }
 
 std::vector<std::string> TWindowTest::OutboxFiles() const {
