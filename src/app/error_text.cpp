@@ -1,10 +1,13 @@
-// Error texts: "Cannot <action> <file>: <reason>." for the file layer, with the
-// recipients that already have the message where a delivery ended half done.
+// Error texts from the window language's words: for the file layer what could
+// not be done to which file, with the recipients that already have the message
+// where a delivery ended half done, and the system's reason.
 
 #include "app/error_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -21,24 +24,53 @@ std::u16string Ascii(std::string_view text) {
   return std::u16string(text.begin(), text.end());
 }
 
-std::u16string_view ActionWord(TFileAction action) {
+struct TField {
+  std::u16string_view name;
+  std::u16string value;
+};
+
+// The words with each {field} replaced by its value, in one pass: a value
+// is never read for fields, so a file name in braces is shown as it is.
+std::u16string Filled(std::u16string_view words, std::initializer_list<TField> fields) {
+  std::u16string text;
+  std::size_t next = 0;
+  while (next < words.size()) {
+    const std::size_t open = words.find(u'{', next);
+    const std::size_t close = open == std::u16string_view::npos ? open : words.find(u'}', open);
+    if (close == std::u16string_view::npos) {
+      break;
+    }
+    text += words.substr(next, open - next);
+    const std::u16string_view name = words.substr(open + 1, close - open - 1);
+    for (const TField& field : fields) {
+      if (field.name == name) {
+        text += field.value;
+      }
+    }
+    next = close + 1;
+  }
+  text += words.substr(std::min(next, words.size()));
+  return text;
+}
+
+std::u16string_view ActionWords(TFileAction action, const TErrorWords& words) {
   switch (action) {
     case TFileAction::Open:
-      return u"open";
+      return words.open;
     case TFileAction::Create:
-      return u"create";
+      return words.create;
     case TFileAction::Write:
-      return u"write";
+      return words.write;
     case TFileAction::Rename:
-      return u"rename";
+      return words.rename;
     case TFileAction::Flush:
-      return u"flush";
+      return words.flush;
     case TFileAction::Read:
-      return u"read";
+      return words.read;
     case TFileAction::Close:
-      return u"close";
+      return words.close;
   }
-  return u"use";
+  return words.open;
 }
 
 std::u16string Joined(const std::vector<std::string>& items) {
@@ -52,25 +84,22 @@ std::u16string Joined(const std::vector<std::string>& items) {
   return text;
 }
 
-std::u16string InOutText(const EInOutError& error) {
-  std::u16string text = u"Cannot ";
-  text += ActionWord(error.Action());
-  text += u' ';
-  text += FromLocale(error.Path());
-  if (!error.Target().empty()) {
-    text += u" to ";
-    text += FromLocale(error.Target());
-  }
+std::u16string InOutText(const EInOutError& error, const TErrorWords& words) {
+  std::u16string text =
+      Filled(ActionWords(error.Action(), words),
+             {{u"file", FromLocale(error.Path())}, {u"target", FromLocale(error.Target())}});
   if (!error.AlreadyDelivered().empty()) {
-    text += u" (already delivered to " + Joined(error.AlreadyDelivered()) + u")";
+    text += u" (" +
+            Filled(words.alreadyDelivered, {{u"recipients", Joined(error.AlreadyDelivered())}}) +
+            u")";
   }
-  text += u": " + FromLocale(std::strerror(error.ErrorCode())) + u".";
-  return text;
+  return Filled(words.withReason,
+                {{u"text", text}, {u"reason", FromLocale(std::strerror(error.ErrorCode()))}});
 }
 
-std::u16string NotEnoughMemoryText(const ENotEnoughMemory& error) {
-  return u"Cannot read " + FromLocale(error.Path()) + u" (" + Ascii(std::to_string(error.Size())) +
-         u" bytes): not enough memory.";
+std::u16string NotEnoughMemoryText(const ENotEnoughMemory& error, const TErrorWords& words) {
+  return Filled(words.tooLarge, {{u"file", FromLocale(error.Path())},
+                                 {u"size", Ascii(std::to_string(error.Size()))}});
 }
 
 // "€ (U+20AC)": the character itself and its code point.
@@ -90,7 +119,7 @@ std::u16string CharacterWithCodePoint(char32_t c) {
   return text + Ascii(codePoint);
 }
 
-std::u16string UnencodableText(const EUnencodable& error) {
+std::u16string UnencodableText(const EUnencodable& error, const TErrorWords& words) {
   std::u16string list;
   for (char32_t c : error.Characters()) {
     if (!list.empty()) {
@@ -98,27 +127,31 @@ std::u16string UnencodableText(const EUnencodable& error) {
     }
     list += CharacterWithCodePoint(c);
   }
-  return u"The text holds characters that the character set " + FromLocale(error.CharacterSet()) +
-         u" cannot hold: " + list + u". Nothing was sent.";
+  return Filled(words.unencodable,
+                {{u"charset", FromLocale(error.CharacterSet())}, {u"characters", list}});
 }
 
 }  // namespace
 
-std::u16string ErrorText(std::exception_ptr error) {
+std::u16string ErrorText(std::exception_ptr error, const TErrorWords& words) {
   if (!error) {
     return {};
   }
   try {
     std::rethrow_exception(error);
   } catch (const EInOutError& failure) {
-    return InOutText(failure);
+    return InOutText(failure, words);
   } catch (const ENotEnoughMemory& failure) {
-    return NotEnoughMemoryText(failure);
+    return NotEnoughMemoryText(failure, words);
   } catch (const EUnencodable& failure) {
-    return UnencodableText(failure);
+    return UnencodableText(failure, words);
   } catch (const std::exception& failure) {
     return FromLocale(failure.what(), TLineBreaks::Document);
   } catch (...) {
-    return u"An unknown exception was raised.";
+    return std::u16string(words.unknown);
   }
+}
+
+std::function<std::u16string(std::exception_ptr)> ErrorWording(const TLanguage& language) {
+  return [&words = language.errors](std::exception_ptr error) { return ErrorText(error, words); };
 }

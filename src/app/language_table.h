@@ -8,14 +8,41 @@
 #include <string>
 #include <string_view>
 
+// The words of the error boxes. A word may hold fields in braces, filled in
+// by the one place that words errors: {file}, {target}, {recipients}, {size},
+// {charset}, {characters}, {text} and {reason}.
+struct TErrorWords {
+  // What could not be done to {file}; rename also names its {target}.
+  std::u16string_view open;
+  std::u16string_view create;
+  std::u16string_view write;
+  std::u16string_view rename;
+  std::u16string_view flush;
+  std::u16string_view read;
+  std::u16string_view close;
+  // The {recipients} that have the message although the delivery failed.
+  std::u16string_view alreadyDelivered;
+  // The {text} above with the system's {reason}, which stays in the language
+  // of LC_MESSAGES.
+  std::u16string_view withReason;
+  // A message file of {size} bytes that memory cannot hold.
+  std::u16string_view tooLarge;
+  // {characters} of the body that the locale's {charset} cannot hold.
+  std::u16string_view unencodable;
+  std::u16string_view unknown;
+};
+
 struct TLanguage {
   std::string_view code;
+  // The language's English name, for --help.
+  std::string_view name;
   std::u16string_view label1;
   std::u16string_view label2;
   std::u16string_view sendCaption;
   std::u16string_view replyCaption;
   // The accessible name of the body, which has no label on screen.
   std::u16string_view bodyName;
+  TErrorWords errors;
 };
 
 std::span<const TLanguage> Languages();

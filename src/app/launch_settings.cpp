@@ -20,9 +20,20 @@ std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
+std::string UsageLine() {
+  return "usage: " + std::string(kProgramName) + " " + LanguageCodeChoice() +
+         " OWN-ADDRESS MESSAGE-FILE OUTBOX-DIRECTORY";
+}
+
 }  // namespace
 
 TLaunchCheck CheckLaunch(const TCommandLine& commandLine) {
+  if (commandLine.ParamCount() == 1 && commandLine.ParamStr(1) == "--help") {
+    return TInformationRequest::Help;
+  }
+  if (commandLine.ParamCount() == 1 && commandLine.ParamStr(1) == "--version") {
+    return TInformationRequest::Version;
+  }
   if (commandLine.ParamCount() != 4) {
     return Failure(TLaunchFailureKind::Usage);
   }
@@ -45,8 +56,7 @@ std::string LaunchFailureText(const TLaunchFailure& failure) {
   const std::string program(kProgramName);
   switch (failure.kind) {
     case TLaunchFailureKind::Usage:
-      return "usage: " + program + " " + LanguageCodeChoice() +
-             " OWN-ADDRESS MESSAGE-FILE OUTBOX-DIRECTORY";
+      return UsageLine();
     case TLaunchFailureKind::UnknownLanguage:
       return program + ": language code must be " + LanguageCodeList() + ", not " +
              Quoted(failure.argument);
@@ -58,4 +68,22 @@ std::string LaunchFailureText(const TLaunchFailure& failure) {
 
 void ReportLaunchFailure(const TLaunchFailure& failure) {
   std::fprintf(stderr, "%s\n", LaunchFailureText(failure).c_str());
+}
+
+std::string InformationText(TInformationRequest request) {
+  if (request == TInformationRequest::Version) {
+    return std::string(kProgramName) + " " + VELTRANE_VERSION + "\n";
+  }
+  std::string text = UsageLine() + "\n       " + std::string(kProgramName) +
+                     " --help | --version\n\n"
+                     "Shows the message in MESSAGE-FILE in a window whose texts are in the\n"
+                     "language of the code:";
+  for (const TLanguage& language : Languages()) {
+    text += " " + std::string(language.code) + " " + std::string(language.name);
+  }
+  text +=
+      ".\nReply turns it into an answer to its sender; Send writes one file per\n"
+      "recipient into OUTBOX-DIRECTORY and ends. OWN-ADDRESS is the user's own\n"
+      "address: a message from it opens ready to send.\n";
+  return text;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The four launch arguments and the checks that decide whether the program
-// runs at all. A failed check is not an error to show: the caller reports
-// it in one line on standard error and ends the program. The message file is
-// opened here, once, and what was opened is what the check decides on.
+// runs at all, made before any display is needed. A failed check is not an
+// error to show: the caller reports it in one line on standard error and ends
+// the program. The message file is opened here, once, and what was opened is
+// what the check decides on. "--help" or "--version" alone asks for a text
+// instead.
 
 #include <string>
 #include <variant>
@@ -33,10 +35,14 @@ struct TLaunchFailure {
   std::string argument;
 };
 
-// The settings to run with, or why the program may not run.
-using TLaunchCheck = std::variant<TLaunchSettings, TLaunchFailure>;
+enum class TInformationRequest { Help, Version };
+
+// The settings to run with, why the program may not run, or a text to print.
+using TLaunchCheck = std::variant<TLaunchSettings, TLaunchFailure, TInformationRequest>;
 
 TLaunchCheck CheckLaunch(const TCommandLine& commandLine);
 // The one line that reports the failure, without its line end.
 std::string LaunchFailureText(const TLaunchFailure& failure);
 void ReportLaunchFailure(const TLaunchFailure& failure);
+// The text for standard output, ending with a line end.
+std::string InformationText(TInformationRequest request);

@@ -3,8 +3,6 @@
 
 #include "window/unit1.h"
 
-#include <variant>
-
 #include "app/exit_status.h"
 #include "message/message_reader.h"
 #include "message/outbox_delivery.h"
@@ -25,7 +23,7 @@ void Place(TControl* control, TBounds bounds) {
 
 }  // namespace
 
-TForm1::TForm1(TCommandLine launchCommandLine) : commandLine(std::move(launchCommandLine)) {
+TForm1::TForm1(TLaunchSettings launchSettings) : settings(std::move(launchSettings)) {
   const TDesign design = ScaledDesign(Scale());
   SetCaption(kDesignCaption);
   SetMaximizeBox(false);
@@ -85,13 +83,6 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::FormCreate() {
-  TLaunchCheck check = CheckLaunch(commandLine);
-  if (const auto* failure = std::get_if<TLaunchFailure>(&check)) {
-    ReportLaunchFailure(*failure);
-    Application->Terminate(ExitStatus::LaunchFailure);
-    return;
-  }
-  settings = std::move(std::get<TLaunchSettings>(check));
   placementPending = true;
   extraHeight = ScaledDesign(Scale()).extraHeight;
   SetHeight(Height() + extraHeight);

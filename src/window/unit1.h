@@ -2,18 +2,18 @@
 // The message window: shows one message, replies to it, or sends it. Its
 // state lives in its controls; the mode is worked out from whether `from`
 // holds the user's own address. Delivery and reading are the message layer's.
+// It is created for a launch that passed its checks.
 
 #include <string>
 
 #include "app/launch_settings.h"
-#include "runtime/command_line.h"
 #include "runtime/random_source.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
 class TForm1 : public TForm {
  public:
-  explicit TForm1(TCommandLine commandLine);
+  explicit TForm1(TLaunchSettings launchSettings);
 
   TLabel* Label1;
   TLabel* Label2;
@@ -41,7 +41,6 @@ class TForm1 : public TForm {
   void Send();
   void LeaveControlWithNothingToOffer();
 
-  TCommandLine commandLine;
   TLaunchSettings settings;
   TRandom random;
   int extraHeight = 0;

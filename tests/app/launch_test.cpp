@@ -1,7 +1,9 @@
 // The launch checks, run against a real binary: a failed check ends the
 // program with status 2 and one line on standard error, writes nothing on
-// standard output, and touches nothing. VELTRANE_MAIL names the binary, so
-// that the packaged one meets the same cases; without it, the one built here.
+// standard output, and touches nothing, with a display and without one; and
+// --help and --version print their text and end with status 0. VELTRANE_MAIL
+// names the binary, so that the packaged one meets the same cases; without it,
+// the one built here.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,11 +46,14 @@ struct TRun {
   std::string standardError;
 };
 
+enum class TDisplay { Offscreen, None };
+
 // Runs the program with its output in files, which never fill up and stall it
 // as a pipe would; kills it and reports -1 should it still run after a while,
-// which means that a window opened where none should.
+// which means that a window opened where none should. Without a display, Qt
+// would find none to open: neither X11 nor Wayland is named.
 TRun RunProgram(const std::vector<std::string>& arguments,
-                const std::filesystem::path& outputDirectory) {
+                const std::filesystem::path& outputDirectory, TDisplay display) {
   const std::string program = Program();
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) {
@@ -67,6 +73,13 @@ TRun RunProgram(const std::vector<std::string>& arguments,
   if (child == 0) {
     dup2(output, STDOUT_FILENO);
     dup2(error, STDERR_FILENO);
+    if (display == TDisplay::None) {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("QT_QPA_PLATFORM");
+    } else {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     execv(argv[0], argv.data());
     constexpr std::string_view kNotRun = "the test cannot execute the program\n";
     [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, kNotRun.data(), kNotRun.size());
@@ -122,6 +135,11 @@ void PrintTo(const TLaunchCase& c, std::ostream* out) {
 const TLaunchCase kLaunchCases[] = {
     {"NoArguments", {}, TMessageArgument::Valid, {}, std::string(kUsage)},
     {"ThreeArguments", {"E", "you@example.org"}, TMessageArgument::Valid, {}, std::string(kUsage)},
+    {"HelpWithMoreArguments",
+     {"--help", "you@example.org"},
+     TMessageArgument::Valid,
+     {},
+     std::string(kUsage)},
     {"FiveArguments",
      {"E", "you@example.org"},
      TMessageArgument::Valid,
@@ -226,11 +244,13 @@ TEST_P(LaunchChecks, FailedCheckEndsWithStatus2AndOneLineTouchingNothing) {
   for (const std::string& argument : c.after) {
     arguments.push_back(argument == kOutbox ? outbox : argument);
   }
-  const TRun run = RunProgram(arguments, outputs.Path());
-
-  EXPECT_EQ(run.status, 2) << run.standardError;
-  EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, Replaced(c.expectedError, kMessage, message) + "\n");
+  for (const TDisplay display : {TDisplay::Offscreen, TDisplay::None}) {
+    SCOPED_TRACE(display == TDisplay::None ? "without a display" : "offscreen");
+    const TRun run = RunProgram(arguments, outputs.Path(), display);
+    EXPECT_EQ(run.status, 2) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, Replaced(c.expectedError, kMessage, message) + "\n");
+  }
 
   // A fresh file's access time moves on its first read, so an unchanged
   // one shows that the program never opened it.
@@ -243,5 +263,48 @@ TEST_P(LaunchChecks, FailedCheckEndsWithStatus2AndOneLineTouchingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, LaunchChecks, ::testing::ValuesIn(kLaunchCases), TCaseName());
+
+TEST(LaunchInformation, HelpAndVersionPrintOnStandardOutputAndEndWithSuccess) {
+  struct TCase {
+    std::string argument;
+    std::string expectedStart;
+    std::string expectedEnd;
+  };
+  const TCase cases[] = {
+      {"--help", std::string(kUsage) + "\n       veltrane-mail --help | --version\n",
+       "N Dutch F French E English D German.\n"},
+      {"--version", "veltrane-mail " VELTRANE_VERSION "\n", ""},
+  };
+  TTempDirectory outputs;
+  for (const TCase& c : cases) {
+    for (const TDisplay display : {TDisplay::Offscreen, TDisplay::None}) {
+      SCOPED_TRACE(c.argument + (display == TDisplay::None ? " without a display" : ""));
+      const TRun run = RunProgram({c.argument}, outputs.Path(), display);
+      EXPECT_EQ(run.status, 0) << run.standardError;
+      EXPECT_EQ(run.standardError, "");
+      EXPECT_TRUE(run.standardOutput.starts_with(c.expectedStart)) << run.standardOutput;
+      EXPECT_NE(run.standardOutput.find(c.expectedEnd), std::string::npos) << run.standardOutput;
+      if (c.argument == "--version") {
+        EXPECT_EQ(run.standardOutput, c.expectedStart);
+      }
+    }
+  }
+}
+
+// A sound launch needs a display; without one, it says so in one line.
+TEST(LaunchInformation, ASoundLaunchWithoutADisplayNamesTheDisplayAndEndsWithStatus1) {
+  TTempDirectory scratch;
+  const std::string message = scratch.WriteFile("m.vtmsg", "a@b\r\nd\r\nyou@c\r\n\r\nbody");
+  const std::string outbox = (scratch.Path() / "outbox").string();
+  std::filesystem::create_directory(outbox);
+  TTempDirectory outputs;
+  const TRun run = RunProgram({"E", "you@c", message, outbox}, outputs.Path(), TDisplay::None);
+  EXPECT_EQ(run.status, 1) << run.standardError;
+  EXPECT_TRUE(run.standardError.starts_with("veltrane-mail: cannot open display: "))
+      << run.standardError;
+  EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1)
+      << run.standardError;
+  EXPECT_TRUE(std::filesystem::is_empty(outbox));
+}
 
 }  // namespace

@@ -21,7 +21,7 @@ class TQtEnvironment : public ::testing::Environment {
   void SetUp() override {
     Application->Initialize(
         program, {.closed = ExitStatus::Success, .noDisplay = ExitStatus::StartupIoError});
-    Application->SetErrorWording(ErrorText);
+    Application->SetErrorWording(ErrorWording(*FindLanguage("E")));
   }
 
  private:

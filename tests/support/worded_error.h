@@ -11,12 +11,15 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/error_text.h"
 #include "runtime/code_page.h"
 
-inline std::string WordedError() {
-  return TCodePage("UTF-8").FromUtf16(ErrorText(std::current_exception()));
+// In English unless the language's code says otherwise.
+inline std::string WordedError(std::string_view language = "E") {
+  return TCodePage("UTF-8").FromUtf16(
+      ErrorText(std::current_exception(), FindLanguage(language)->errors));
 }
 
 // Runs prepare, then work, in a child; returns the words of what work raised,

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "temp_directory.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -32,9 +33,13 @@ TEST(DisplayCheck, NoDisplayNamedIsOneLineAndStatusOne) {
       "display\n$");
 }
 
+// A session's runtime directory without the socket named: the Wayland
+// library would otherwise add a line of its own about a missing directory.
 TEST(DisplayCheck, ADeadWaylandDisplayAndThenX11AreBothNamed) {
+  TTempDirectory runtimeDirectory;
   EXPECT_EXIT(
       {
+        setenv("XDG_RUNTIME_DIR", runtimeDirectory.Path().c_str(), 1);
         unsetenv("QT_QPA_PLATFORM");
         setenv("WAYLAND_DISPLAY", "veltrane-no-such-display", 1);
         Application->Initialize("veltrane-mail", kStatuses);

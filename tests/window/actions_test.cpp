@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -196,6 +198,36 @@ TEST_F(Send, FailureKeepsTheWindowAndItsContentForAnotherTry) {
   form->button->Click();
   EXPECT_TRUE(Application->Terminated());
   EXPECT_EQ(OutboxFiles().size(), 1u);
+}
+
+// The program's own words follow the window's language; the file's name and
+// the system's reason stay as the system gives them.
+TEST_F(Send, TheErrorBoxSpeaksTheWindowsLanguage) {
+  struct TCase {
+    const char* language;
+    std::string_view start;
+    std::string_view beforeReason;
+  };
+  const TCase cases[] = {
+      {"N", "Kan ", " niet openen: "},
+      {"F", "Impossible d’ouvrir ", "\u00A0: "},
+      {"E", "Cannot open ", ": "},
+      {"D", "", " kann nicht geöffnet werden: "},
+  };
+  std::filesystem::remove(OutboxPath());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    TForm1* form = Open(c.language, std::string(kOwn), Message(kOwn, "draft"));
+    form->button->Click();
+    ASSERT_FALSE(ErrorTexts().empty());
+    const std::string text = ErrorTexts().back();
+    EXPECT_TRUE(text.starts_with(c.start)) << text;
+    EXPECT_NE(text.find(std::string(c.beforeReason) + std::strerror(ENOENT) + "."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(OutboxPath()), std::string::npos) << text;
+    Application->ResetForTests();
+  }
 }
 
 using Leave = TWindowTest;

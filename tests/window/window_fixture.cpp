@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/error_text.h"
+#include "app/launch_settings.h"
+#include "runtime/command_line.h"
 #include "toolkit/application.h"
 
 void TypeKeys(QWindow* window, std::string_view text) {
@@ -70,6 +73,7 @@ void TWindowTest::SetUp() {
 
 void TWindowTest::TearDown() {
   Application->ResetForTests();
+  Application->SetErrorWording(ErrorWording(*FindLanguage("E")));
   Form1 = nullptr;
 }
 
@@ -88,8 +92,17 @@ TForm1* TWindowTest::Open(std::string language, std::string ownAddress,
       {std::move(language), std::move(ownAddress), MessagePath(), OutboxPath()});
 }
 
+// As the program entry does: the launch check, the error words of its
+// language, then the window.
 TForm1* TWindowTest::OpenWithArguments(std::vector<std::string> arguments) {
-  created = Application->CreateForm(Form1, TCommandLine(std::move(arguments)));
+  TLaunchCheck check = CheckLaunch(TCommandLine(std::move(arguments)));
+  auto* settings = std::get_if<TLaunchSettings>(&check);
+  if (settings == nullptr) {
+    ADD_FAILURE() << "the test's launch fails its check";
+    return nullptr;
+  }
+  Application->SetErrorWording(ErrorWording(*settings->language));
+  created = Application->CreateForm(Form1, std::move(*settings));
   return Form1;
 }
 
