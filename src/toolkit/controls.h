@@ -114,6 +114,8 @@ class TListBox : public TWinControl {
   int itemHeight = 13;
 };
 
+enum class TScrollStep { PageUp, PageDown, Top, Bottom };
+
 class TMemo : public TWinControl {
  public:
   explicit TMemo(TForm& form);
@@ -130,6 +132,8 @@ class TMemo : public TWinControl {
   // break counts as one character.
   void SetSelStart(int position);
   int SelStart() const;
+  // Scrolls the view only: the text cursor stays where it is.
+  void Scroll(TScrollStep step);
 
  private:
   QPlainTextEdit* memo;

@@ -1,6 +1,6 @@
 #pragma once
-// A top-level window with the events a form has: create, activate, key-up
-// (with key preview) and resize. Sizes and positions are the outer frame's,
+// A top-level window with the events a form has: create, activate, key-down
+// and key-up (with key preview) and resize. Sizes and positions are the outer frame's,
 // as the window system reports it. Design sizes are scaled by Scale(), the
 // desktop font's line height over 13 pixels. Controls are owned by the form.
 
@@ -27,6 +27,9 @@ class TForm {
   std::function<void()> OnCreate;
   std::function<void()> OnActivate;
   std::function<void()> OnResize;
+  // With key preview, before the focused control and the dialog keys; a
+  // handler that sets key to 0 takes the key.
+  std::function<void(int& key, TShiftState shift)> OnKeyDown;
   std::function<void(int& key, TShiftState shift)> OnKeyUp;
 
   std::string Caption() const { return caption; }
@@ -93,6 +96,7 @@ class TForm {
   void ApplyMinimumSize();
   void SetOuterSize(int width, int height);
   void MoveFrame(int left, int top);
+  bool PreviewKeyDown(int key, TShiftState shift);
   bool HandleDialogKey(int key, TShiftState shift, bool repeated);
   void ClickAccessKey(int key);
   TWinControl* FocusedControl() const;

@@ -24,6 +24,9 @@ bool TForm::HandleKey(int key, TShiftState shift, bool pressed) {
     if (!repeated) {
       keysDown.push_back(key);
     }
+    if (PreviewKeyDown(key, shift)) {
+      return true;
+    }
     return HandleDialogKey(key, shift, repeated);
   }
   const auto down = std::find(keysDown.begin(), keysDown.end(), key);
@@ -37,6 +40,15 @@ bool TForm::HandleKey(int key, TShiftState shift, bool pressed) {
   }
   int previewed = key;
   Fire([&] { OnKeyUp(previewed, shift); });
+  return previewed == 0;
+}
+
+bool TForm::PreviewKeyDown(int key, TShiftState shift) {
+  if (!keyPreview || !OnKeyDown) {
+    return false;
+  }
+  int previewed = key;
+  Fire([&] { OnKeyDown(previewed, shift); });
   return previewed == 0;
 }
 

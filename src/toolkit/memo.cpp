@@ -2,6 +2,7 @@
 // every character comes back as it was set; its line breaks are CR LF.
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -60,4 +61,22 @@ void TMemo::SetSelStart(int position) {
 
 int TMemo::SelStart() const {
   return memo->textCursor().position();
+}
+
+void TMemo::Scroll(TScrollStep step) {
+  QScrollBar* bar = memo->verticalScrollBar();
+  switch (step) {
+    case TScrollStep::PageUp:
+      bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+      break;
+    case TScrollStep::PageDown:
+      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      break;
+    case TScrollStep::Top:
+      bar->triggerAction(QAbstractSlider::SliderToMinimum);
+      break;
+    case TScrollStep::Bottom:
+      bar->triggerAction(QAbstractSlider::SliderToMaximum);
+      break;
+  }
 }

@@ -3,6 +3,8 @@
 
 #include "window/unit1.h"
 
+#include <optional>
+
 #include "app/exit_status.h"
 #include "message/message_reader.h"
 #include "message/outbox_delivery.h"
@@ -21,6 +23,26 @@ void Place(TControl* control, TBounds bounds) {
   control->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
+// The keys that page through a text, as a step of the body's view.
+std::optional<TScrollStep> BodyScrollStep(int key, TShiftState shift) {
+  if (shift.alt) {
+    return std::nullopt;
+  }
+  if (key == VK_PRIOR && !shift.ctrl) {
+    return TScrollStep::PageUp;
+  }
+  if (key == VK_NEXT && !shift.ctrl) {
+    return TScrollStep::PageDown;
+  }
+  if (key == VK_HOME && shift.ctrl) {
+    return TScrollStep::Top;
+  }
+  if (key == VK_END && shift.ctrl) {
+    return TScrollStep::Bottom;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 TForm1::TForm1(TLaunchSettings launchSettings) : settings(std::move(launchSettings)) {
@@ -36,6 +58,7 @@ TForm1::TForm1(TLaunchSettings launchSettings) : settings(std::move(launchSettin
 
   OnCreate = [this] { FormCreate(); };
   OnActivate = [this] { FormActivate(); };
+  OnKeyDown = [this](int& key, TShiftState shift) { FormKeyDown(key, shift); };
   OnKeyUp = [this](int& key, TShiftState shift) { FormKeyUp(key, shift); };
   OnResize = [this] { FormResize(); };
 }
@@ -127,6 +150,21 @@ void TForm1::FormActivate() {
   SetTop(Top() + PlacementShift(random.Random(100)));
   SetLeft(Left() + PlacementShift(random.Random(100)));
   placementPending = false;
+}
+
+// The body shows no scroll bars, and in view mode the focus rests on Reply:
+// where the focus is on a control with no use of its own for the paging
+// keys, they page through the body, and the focus stays where it is.
+void TForm1::FormKeyDown(int& key, TShiftState shift) {
+  if (!button->Focused() && !from->Focused()) {
+    return;
+  }
+  const std::optional<TScrollStep> step = BodyScrollStep(key, shift);
+  if (!step) {
+    return;
+  }
+  Memo->Scroll(*step);
+  key = 0;
 }
 
 void TForm1::FormKeyUp(int& key, TShiftState) {

@@ -24,6 +24,7 @@ class TForm1 : public TForm {
 
   void FormCreate();
   void FormActivate();
+  void FormKeyDown(int& key, TShiftState shift);
   void FormKeyUp(int& key, TShiftState shift);
   void FormResize();
   void fromEnter();
