@@ -2,6 +2,8 @@
 
 #include "toolkit/form_widget.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -9,7 +11,23 @@
 #include "toolkit/form.h"
 #include "toolkit/key_map.h"
 
+namespace {
+
+// A plain top-level QWidget tells a screen reader it is a filler; a form is a
+// window, with its caption as its name.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
+  auto* formWidget = dynamic_cast<TFormWidget*>(object);
+  return formWidget != nullptr ? new QAccessibleWidget(formWidget, QAccessible::Window) : nullptr;
+}
+
+}  // namespace
+
 TFormWidget::TFormWidget(TForm& owner) : QWidget(nullptr), form(owner) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(FormAccessible);
+    return true;
+  }();
+  static_cast<void>(factoryInstalled);
   qApp->installEventFilter(this);
 }
 

@@ -101,6 +101,20 @@ TEST_P(AccessibleWindow, NamesEveryControlInTheChosenLanguage) {
   ExpectNames(form, names, names.send);
 }
 
+// The top-level window is a window to a screen reader, named by its caption,
+// whose children are the controls.
+using AccessibleForm = TWindowTest;
+
+TEST_F(AccessibleForm, TheWindowIsAWindowNamedByItsCaption) {
+  TForm1* form = Open("E", "you@example.org", kColleagueMessage);
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form->Widget());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name).toStdString(), "Veltrane Mail   19-6-1999 14:05:33");
+  EXPECT_EQ(window->childCount(), 6);
+  EXPECT_GE(window->indexOfChild(QAccessible::queryAccessibleInterface(form->button->Widget())), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, AccessibleWindow, ::testing::ValuesIn(kNames),
                          TLanguageCaseName());
 
