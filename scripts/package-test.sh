@@ -97,12 +97,13 @@ lintianDeb=$deb
 if [[ $(id -u) -eq 0 ]]; then
   mkdir "$work/lintian"
   cp "$deb" "$work/lintian/"
-  chmod -R a+rX "$work"
+  chmod a+x "$work"
+  chmod -R a+rX "$work/lintian"
   lintianDeb=$work/lintian/$(basename "$deb")
   lintianCommand=(runuser -u nobody -- lintian)
 fi
 lintianStatus=0
-"${lintianCommand[@]}" --info --fail-on error,warning "$lintianDeb" >"$work/lintian.log" 2>&1 ||
+"${lintianCommand[@]}" --display-info --fail-on error,warning "$lintianDeb" >"$work/lintian.log" 2>&1 ||
   lintianStatus=$?
 lintianFindings=$(grep -E '^[EW]: ' "$work/lintian.log") || true
 if [[ $lintianStatus -eq 0 && -z "$lintianFindings" && ! -s "$work/lintian.log" ]]; then
