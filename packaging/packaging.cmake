@@ -1,7 +1,7 @@
-# Installation of the program and its manual page, and the Debian package that
-# CPack builds from that installation (cpack -G DEB in the build directory).
-# The package's manual page is gzipped in the staging tree only, so that a plain
-# cmake --install keeps the page as it is written.
+# Installation of the program, its manual page, its desktop entry and icon, and
+# the Debian package that CPack builds from that installation (cpack -G DEB in
+# the build directory). The package's manual page and changelog are gzipped in
+# the staging tree only, so that a plain cmake --install keeps them as written.
 
 include(GNUInstallDirs)
 
@@ -13,6 +13,12 @@ endif()
 install(TARGETS veltrane-mail RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/veltrane-mail.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The host starts the program, not a menu: the entry is hidden there and gives
+# the window its name and icon in the desktop's window lists and switchers.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/veltrane-mail.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrane-mail)
@@ -34,22 +40,52 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
 
+include(${CMAKE_CURRENT_LIST_DIR}/copyright.cmake)
+# The version of the changelog's latest entry is the package's version, and a
+# version without a Debian revision makes the package native, whose changelog
+# Debian names changelog.gz.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog changelog_head LIMIT_COUNT 1)
+string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+if(NOT changelog_head MATCHES "^veltrane-mail \\(${version_pattern}\\) ")
+  message(FATAL_ERROR "the latest entry of packaging/changelog is not version ${PROJECT_VERSION}: "
+                      "${changelog_head}")
+endif()
+install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_SOURCE_DIR}/packaging/changelog
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (from dpkg-dev) turns the binary's libraries into Depends.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt opens Wayland sessions through this plugin and falls back to X11 without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Debian keeps manual pages gzipped; -n leaves the name and time out, so the
-# package's bytes do not depend on when it was built.
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/compress_manual_pages.cmake @ONLY CONTENT [[
+# Debian keeps manual pages and changelogs gzipped; -n leaves the name and time
+# out, so the package's bytes do not depend on when it was built.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/compress_documents.cmake @ONLY CONTENT [[
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.[1-9]")
 list(FILTER pages INCLUDE REGEX "/man/man[1-9]/[^/]+$")
-foreach(page IN LISTS pages)
-  execute_process(COMMAND gzip -9nf "${page}" COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB_RECURSE changelogs "${CPACK_TEMPORARY_DIRECTORY}/changelog")
+list(FILTER changelogs INCLUDE REGEX "/doc/[^/]+/changelog$")
+foreach(document IN LISTS pages changelogs)
+  execute_process(COMMAND gzip -9nf "${document}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 ]])
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/compress_manual_pages.cmake)
+# CPack's strip keeps the compilers' version notes, which nothing reads; Debian's
+# own packaging tools drop them as well.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/strip_comments.cmake @ONLY CONTENT [[
+file(GLOB programs "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/@CMAKE_INSTALL_BINDIR@/*")
+if(NOT programs)
+  message(FATAL_ERROR "no programs to strip in the staging tree")
+endif()
+foreach(program IN LISTS programs)
+  execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment --remove-section=.note
+                          "${program}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+]])
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/compress_documents.cmake
+                            ${PROJECT_BINARY_DIR}/strip_comments.cmake)
 
 include(CPack)

@@ -14,6 +14,8 @@ packages=(
   clang libclang-rt-14-dev
   libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
 )
+# The package test checks the .deb and its desktop entry with Debian's own tools.
+packages+=(lintian desktop-file-utils)
 
 # Only the first-paint benchmark uses these: the dialog tools it measures beside ours,
 # and GNU time for the children's peak memory.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "runtime/code_page.h"
+#include "toolkit/desktop_identity.h"
 #include "toolkit/platform_messages.h"
 #include "toolkit/qt_text.h"
 
@@ -67,6 +68,7 @@ void TApplication::Initialize(const std::string& name, TEndStatuses statuses) {
   CollectPlatformMessages(BaseName(programName), statuses.noDisplay);
   qtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
   StopCollectingPlatformMessages();
+  SetDesktopIdentity();
   // The end is the form's close or Terminate(), never a box closing last.
   QApplication::setQuitOnLastWindowClosed(false);
 }

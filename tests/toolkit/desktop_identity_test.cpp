@@ -1,0 +1,57 @@
+// The names and icon by which the desktop knows the program's windows, as the
+// start-up leaves them: the test binary has a name of its own, so the names
+// here cannot come from it.
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "toolkit/form.h"
+
+namespace {
+
+// The sizes of the package's hicolor theme, which scripts/icons.sh renders.
+const std::vector<int> kThemeSizes{16, 24, 32, 48, 64, 128, 256};
+
+std::vector<int> SquareSides(const QList<QSize>& sizes) {
+  std::vector<int> sides;
+  for (const QSize& size : sizes) {
+    EXPECT_EQ(size.width(), size.height()) << "a picture that is not square";
+    sides.push_back(size.width());
+  }
+  std::sort(sides.begin(), sides.end());
+  return sides;
+}
+
+TEST(DesktopIdentity, TheAppIdAndTheWindowClassAreTheDesktopEntrysName) {
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("veltrane-mail"));
+  EXPECT_EQ(QGuiApplication::applicationName(), QStringLiteral("veltrane-mail"));
+}
+
+TEST(DesktopIdentity, TheWindowIconHoldsEverySizeOfTheTheme) {
+  const QIcon icon = QGuiApplication::windowIcon();
+  EXPECT_EQ(SquareSides(icon.availableSizes()), kThemeSizes);
+  for (const int side : kThemeSizes) {
+    const QImage picture = icon.pixmap(QSize(side, side)).toImage();
+    EXPECT_EQ(picture.size(), QSize(side, side));
+    EXPECT_TRUE(picture.hasAlphaChannel()) << side;
+    // The drawing leaves the corners clear and fills the middle.
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << side;
+    EXPECT_EQ(qAlpha(picture.pixel(side / 2, side / 2)), 255) << side;
+  }
+}
+
+TEST(DesktopIdentity, AFormsWindowCarriesTheIcon) {
+  TForm form;
+  EXPECT_EQ(SquareSides(form.Widget()->windowIcon().availableSizes()), kThemeSizes);
+}
+
+}  // namespace
