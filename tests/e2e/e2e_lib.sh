@@ -56,7 +56,7 @@ StartProgram() {
 # keys once a frame has followed the enter and the trace has stayed still for a
 # moment. Keys sent before that would reach a window that is not yet active.
 WaitForWaylandWindow() {
-  local trace=$scratch/stderr size lastSize= still=0
+  local trace=$scratch/stderr size lastSize='' still=0
   for _ in $(seq 600); do
     kill -0 "$programPid" 2>/dev/null || Fail "the program ended before its window appeared: $(ProgramErrors)"
     if awk '/ wl_keyboard@[0-9]+\.enter\(/ { entered = 1 }
