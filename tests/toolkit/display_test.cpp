@@ -32,10 +32,13 @@ TEST(DisplayCheck, NoDisplayNamedIsOneLineAndStatusOne) {
       "display\n$");
 }
 
+// A dead Wayland display is a socket that its runtime directory lacks. Without
+// XDG_RUNTIME_DIR at all, libwayland itself would add a line of its own.
 TEST(DisplayCheck, ADeadWaylandDisplayAndThenX11AreBothNamed) {
   EXPECT_EXIT(
       {
         unsetenv("QT_QPA_PLATFORM");
+        setenv("XDG_RUNTIME_DIR", ::testing::TempDir().c_str(), 1);
         setenv("WAYLAND_DISPLAY", "veltrane-no-such-display", 1);
         Application->Initialize("veltrane-mail", kStatuses);
       },
