@@ -21,9 +21,27 @@ fi
 
 bash "$root/scripts/install-deps.sh"
 
-if [[ -z "${DISPLAY:-}" ]] || ! xdpyinfo >/dev/null 2>&1; then
+# Qt opens the window on Wayland or on X, whichever the session offers.
+HasXDisplay() {
+  [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1
+}
+
+# WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or is the socket's absolute path.
+HasWaylandDisplay() {
+  local socket=${WAYLAND_DISPLAY:-}
+  [[ -n "$socket" ]] || return 1
+  if [[ "$socket" != /* ]]; then
+    [[ -n "${XDG_RUNTIME_DIR:-}" ]] || return 1
+    socket="$XDG_RUNTIME_DIR/$socket"
+  fi
+  [[ -S "$socket" ]]
+}
+
+if ! HasWaylandDisplay && ! HasXDisplay; then
   echo "run-example: Veltrane Mail is a desktop window and needs a graphical session," >&2
-  echo "run-example: but no X display can be opened here (DISPLAY='${DISPLAY:-}')." >&2
+  echo "run-example: but no X display can be opened here (DISPLAY='${DISPLAY:-}')" >&2
+  echo "run-example: and no Wayland socket was found (WAYLAND_DISPLAY='${WAYLAND_DISPLAY:-}'," >&2
+  echo "run-example: XDG_RUNTIME_DIR='${XDG_RUNTIME_DIR:-}')." >&2
   echo "run-example: Run this script from a terminal on your desktop. Without one," >&2
   echo "run-example: 'bash scripts/test.sh' still drives the window in a virtual X server." >&2
   exit 1

@@ -1,6 +1,10 @@
 # Shared steps of the end-to-end tests: start the built program in the current
-# X session, drive it with xdotool as a person would, and check what it leaves
+# session, drive it with xdotool as a person would, and check what it leaves
 # in the outbox. Sourced by each test; VELTRANE_MAIL names the binary.
+# In an X session (x_session.sh) the program opens an X window. In a Wayland
+# session (wayland_session.sh, which sets WAYLAND_DISPLAY) it is started without
+# DISPLAY, so that it can only talk Wayland, while xdotool's keys still go to
+# the compositor's window on DISPLAY.
 set -euo pipefail
 
 export LC_ALL=C.UTF-8
@@ -8,27 +12,74 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 programPid=
 programWindow=
+onWayland=false
+[[ -n ${WAYLAND_DISPLAY:-} ]] && onWayland=true
 
 Fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
+# What the program said on standard error, without the Wayland protocol trace.
+ProgramErrors() {
+  grep -v -E '^\[ *[0-9]+\.[0-9]+\] ' "$scratch/stderr" || true
+}
+
+# The steps that find the program's windows by X's means.
+RequireX() {
+  $onWayland && Fail "$1 finds windows through X, and the program's Wayland windows are not X windows"
+  return 0
+}
+
 # StartProgram LANGUAGE OWN MESSAGE OUTBOX: runs it and waits for its window;
-# sets programPid and programWindow. Every search below says --all: without it
-# xdotool takes a window that meets any one condition, so the program's own
-# pid alone would match every window it has.
+# sets programPid, and programWindow under X. Every search below says --all:
+# without it xdotool takes a window that meets any one condition, so the
+# program's own pid alone would match every window it has.
 StartProgram() {
+  if $onWayland; then
+    env -u DISPLAY WAYLAND_DEBUG=1 "$VELTRANE_MAIL" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+    programPid=$!
+    WaitForWaylandWindow
+    return
+  fi
   "$VELTRANE_MAIL" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
   programPid=$!
   programWindow=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$programPid" \
-    --name '^Veltrane Mail' | head -n 1) || Fail "no window appeared: $(cat "$scratch/stderr")"
+    --name '^Veltrane Mail' | head -n 1) || Fail "no window appeared: $(ProgramErrors)"
   WaitForFocus "$programWindow"
+}
+
+# A Wayland window cannot be found from outside; the program's protocol trace
+# (WAYLAND_DEBUG, on its standard error) tells instead. The compositor gives the
+# mapped window the keyboard (wl_keyboard.enter); the toolkit makes the window
+# active only a round trip later and then draws its focus, so the window takes
+# keys once a frame has followed the enter and the trace has stayed still for a
+# moment. Keys sent before that would reach a window that is not yet active.
+WaitForWaylandWindow() {
+  local trace=$scratch/stderr size lastSize='' still=0
+  for _ in $(seq 600); do
+    kill -0 "$programPid" 2>/dev/null || Fail "the program ended before its window appeared: $(ProgramErrors)"
+    if awk '/ wl_keyboard@[0-9]+\.enter\(/ { entered = 1 }
+            entered && /-> wl_surface@[0-9]+\.commit\(\)/ { drawn = 1; exit }
+            END { exit !drawn }' "$trace"; then
+      size=$(stat -c %s "$trace")
+      [[ $size == "$lastSize" ]] && still=$((still + 1)) || still=0
+      lastSize=$size
+      if [[ $still -ge 6 ]]; then
+        grep -q -E '^\[ *[0-9]+\.[0-9]+\]  -> xdg_toplevel@[0-9]+\.set_title\("Veltrane Mail' "$trace" ||
+          Fail "the window that took the keyboard is not titled Veltrane Mail"
+        return 0
+      fi
+    fi
+    sleep 0.05
+  done
+  Fail "no Wayland window took the keyboard within 30 s: $(ProgramErrors)"
 }
 
 # The first activation gives the window the keyboard focus without a click;
 # keys sent before that would go elsewhere.
 WaitForFocus() {
+  RequireX WaitForFocus
   for _ in $(seq 200); do
     [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return 0
     sleep 0.05
@@ -48,16 +99,17 @@ ExpectEnd() {
   if kill -0 "$programPid" 2>/dev/null; then
     kill "$programPid" 2>/dev/null || true
     wait "$programPid" 2>/dev/null || true
-    Fail "$what: the program did not end; standard error: $(cat "$scratch/stderr")"
+    Fail "$what: the program did not end; standard error: $(ProgramErrors)"
   fi
   wait "$programPid" || status=$?
   [[ $status -eq $expected ]] ||
-    Fail "$what: exit status $status, not $expected; standard error: $(cat "$scratch/stderr")"
+    Fail "$what: exit status $status, not $expected; standard error: $(ProgramErrors)"
 }
 
 # ExpectErrorBox WHAT: the program shows its error box, captioned with the
 # title alone (the window adds its date line).
 ExpectErrorBox() {
+  RequireX ExpectErrorBox
   timeout 10 xdotool search --all --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail$' \
     >/dev/null || Fail "no error box appeared: $1"
 }
