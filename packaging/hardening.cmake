@@ -21,4 +21,7 @@ target_link_options(veltrane_build_flags INTERFACE LINKER:-z,relro LINKER:-z,now
 if(NOT veltrane_sanitizers)
   target_compile_options(veltrane_build_flags INTERFACE
     $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+else()
+  # Some compilers fortify by default.
+  target_compile_options(veltrane_build_flags INTERFACE -U_FORTIFY_SOURCE)
 endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything into build/ and runs
 # the whole test suite with CTest; builds the Debian package and checks it unpacked,
-# without installing it (package-test.sh). Then, where clang's libFuzzer is installed, it runs
+# without installing it (package-test.sh), and builds the program as on a machine without
+# GoogleTest (build-without-gtest/). Then, where clang's libFuzzer is installed, it runs
 # each fuzz target for a short seeded time (build-fuzz/), and finally the whole suite
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/). The first
 # failing phase ends it with that phase's status.
@@ -61,6 +62,18 @@ Fuzz() {
   done
 }
 
+# The by-hand build of the README on a machine without GoogleTest: configuring
+# says that the tests are left out, and the program still builds.
+WithoutGoogleTest() {
+  local build=$root/build-without-gtest
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DVELTRANE_BUILD_BENCH=OFF >"$scratch/configure.log" 2>&1 ||
+    { cat "$scratch/configure.log"; return 1; }
+  grep -q "left out" "$scratch/configure.log" ||
+    { cat "$scratch/configure.log"; echo "test.sh: no word that the tests are left out" >&2; return 1; }
+  cmake --build "$build" --parallel "$jobs" --target veltrane-mail
+}
+
 # Leak reports of system libraries that Qt leaves allocated at exit are suppressed
 # by tests/lsan.supp; every other leak, and every sanitizer finding, fails the test.
 Sanitize() {
@@ -76,6 +89,7 @@ Sanitize() {
 bash "$root/scripts/install-deps.sh"
 Phase suite Suite
 Phase package bash "$root/scripts/package-test.sh" "$root/build"
+Phase without-gtest WithoutGoogleTest
 if HaveLibFuzzer; then
   Phase fuzz Fuzz
 else

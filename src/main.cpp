@@ -3,21 +3,21 @@
 // status of each way the program can end.
 
 #include <cstdio>
+#include <string>
 #include <variant>
 
-#include "app/error_text.h"
 #include "app/exit_status.h"
 #include "app/launch_settings.h"
 #include "runtime/command_line.h"
 #include "toolkit/application.h"
-#include "window/unit1.h"
+#include "window/window_start.h"
 
 namespace {
 
 int PrintInformation(TInformationRequest request) {
   const std::string text = InformationText(request);
   if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-    std::perror("veltrane-mail: standard output");
+    std::perror("veltrane-mail: cannot write to standard output");
     return ExitStatus::StartupIoError;
   }
   return ExitStatus::Success;
@@ -27,8 +27,7 @@ int RunWindow(const TCommandLine& commandLine, TLaunchSettings settings) {
   Application->Initialize(commandLine.ParamStr(0),
                           {.closed = ExitStatus::Success, .noDisplay = ExitStatus::StartupIoError});
   Application->SetTitle(u"Veltrane Mail");
-  Application->SetErrorWording(ErrorWording(*settings.language));
-  if (!Application->CreateForm(Form1, std::move(settings))) {
+  if (!OpenMessageWindow(std::move(settings))) {
     // The start-up failed after its error box.
     return ExitStatus::StartupIoError;
   }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Reader benchmark: a 50 MB message file through the message reader beside a plain
 # read of the same file into memory. Prints the ratio of one run.
-# Usage: run.sh [ROUNDS]   (the rounds are the program's own; BUILD_DIR defaults to
-# build/ at the top of the tree)
+# Usage: run.sh   (it keeps its own rounds and ignores any argument scripts/bench.sh
+# passes; BUILD_DIR defaults to build/ at the top of the tree)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

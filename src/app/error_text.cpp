@@ -30,7 +30,9 @@ struct TField {
 };
 
 // The words with each {field} replaced by its value, in one pass: a value
-// is never read for fields, so a file name in braces is shown as it is.
+// is never read for fields, so a file name in braces is shown as it is. A
+// field the words should not hold stays as written, so that no fact of the
+// error goes missing without a trace.
 std::u16string Filled(std::u16string_view words, std::initializer_list<TField> fields) {
   std::u16string text;
   std::size_t next = 0;
@@ -42,10 +44,12 @@ std::u16string Filled(std::u16string_view words, std::initializer_list<TField> f
     }
     text += words.substr(next, open - next);
     const std::u16string_view name = words.substr(open + 1, close - open - 1);
-    for (const TField& field : fields) {
-      if (field.name == name) {
-        text += field.value;
-      }
+    const auto field = std::find_if(fields.begin(), fields.end(),
+                                    [name](const TField& known) { return known.name == name; });
+    if (field != fields.end()) {
+      text += field->value;
+    } else {
+      text += words.substr(open, close - open + 1);
     }
     next = close + 1;
   }
@@ -153,5 +157,5 @@ std::u16string ErrorText(std::exception_ptr error, const TErrorWords& words) {
 }
 
 std::function<std::u16string(std::exception_ptr)> ErrorWording(const TLanguage& language) {
-  return [&words = language.errors](std::exception_ptr error) { return ErrorText(error, words); };
+  return [words = language.errors](std::exception_ptr error) { return ErrorText(error, words); };
 }

@@ -4,9 +4,10 @@
 
 namespace ExitStatus {
 
-// Send, Escape or closing the window.
+// Send, Escape or closing the window; --help or --version printed.
 inline constexpr int Success = 0;
-// The message file could not be read, or no display could be opened.
+// The message file could not be read, no display could be opened, or the
+// text of --help or --version could not be written.
 inline constexpr int StartupIoError = 1;
 // Wrong arguments or a missing message file.
 inline constexpr int LaunchFailure = 2;

@@ -14,7 +14,7 @@ constexpr TLanguage kLanguages[] = {
      .bodyName = u"Bericht",
      .errors = {.open = u"Kan {file} niet openen",
                 .create = u"Kan {file} niet aanmaken",
-                .write = u"Kan niet schrijven naar {file}",
+                .write = u"Kan niet naar {file} schrijven",
                 .rename = u"Kan {file} niet hernoemen naar {target}",
                 .flush = u"Kan {file} niet naar de schijf wegschrijven",
                 .read = u"Kan {file} niet lezen",
@@ -78,13 +78,13 @@ constexpr TLanguage kLanguages[] = {
                 .create = u"{file} kann nicht angelegt werden",
                 .write = u"{file} kann nicht geschrieben werden",
                 .rename = u"{file} kann nicht in {target} umbenannt werden",
-                .flush = u"{file} kann nicht auf die Platte geschrieben werden",
+                .flush = u"{file} kann nicht auf den Datenträger geschrieben werden",
                 .read = u"{file} kann nicht gelesen werden",
                 .close = u"{file} kann nicht geschlossen werden",
-                .alreadyDelivered = u"schon zugestellt an {recipients}",
+                .alreadyDelivered = u"bereits an {recipients} zugestellt",
                 .withReason = u"{text}: {reason}.",
-                .tooLarge = u"{file} kann nicht gelesen werden ({size} Bytes): nicht genug "
-                            u"Speicher.",
+                .tooLarge = u"{file} kann nicht gelesen werden ({size} Bytes): nicht genügend "
+                            u"Arbeitsspeicher.",
                 .unencodable = u"Der Text enthält Zeichen, die der Zeichensatz {charset} nicht "
                                u"darstellen kann: {characters}. Es wurde nichts gesendet.",
                 .unknown = u"Eine unbekannte Ausnahme ist aufgetreten."}},

@@ -1,5 +1,6 @@
-// The launch checks run in a fixed order: count, language code, message file.
-// The message file is opened for reading and nothing is written.
+// The launch checks run in a fixed order: --help or --version alone, then the
+// count, the language code and the message file. The message file is opened
+// for reading and nothing is written.
 
 #include "app/launch_settings.h"
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-// The PNG sizes of the package's hicolor theme, embedded by the toolkit's
+// The small PNG sizes of the package's hicolor theme, embedded by the toolkit's
 // build. X11 shows the icon that the window carries itself; PNG because Qt
 // reads it without a plugin, where an SVG would need Qt's SVG module.
 constexpr auto kIconResources = ":/veltrane-mail/icons";

@@ -1,4 +1,4 @@
-// The form's keyboard: key preview for key-up, and the dialog keys that move
+// The form's keyboard: key preview for key-down and key-up, and the dialog keys that move
 // the focus and press buttons, handled here the same way on every window system.
 
 #include <algorithm>

@@ -25,7 +25,8 @@ void Place(TControl* control, TBounds bounds) {
 
 // The keys that page through a text, as a step of the body's view.
 std::optional<TScrollStep> BodyScrollStep(int key, TShiftState shift) {
-  if (shift.alt) {
+  // With Shift they would select in a text; here there is nothing to select.
+  if (shift.alt || shift.shift) {
     return std::nullopt;
   }
   if (key == VK_PRIOR && !shift.ctrl) {

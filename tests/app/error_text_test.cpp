@@ -56,7 +56,7 @@ TEST(ErrorText, EveryActionInEveryLanguage) {
       {"E", TFileAction::Close, "Cannot close f"},
       {"N", TFileAction::Open, "Kan f niet openen"},
       {"N", TFileAction::Create, "Kan f niet aanmaken"},
-      {"N", TFileAction::Write, "Kan niet schrijven naar f"},
+      {"N", TFileAction::Write, "Kan niet naar f schrijven"},
       {"N", TFileAction::Flush, "Kan f niet naar de schijf wegschrijven"},
       {"N", TFileAction::Read, "Kan f niet lezen"},
       {"N", TFileAction::Close, "Kan f niet sluiten"},
@@ -69,7 +69,7 @@ TEST(ErrorText, EveryActionInEveryLanguage) {
       {"D", TFileAction::Open, "f kann nicht geöffnet werden"},
       {"D", TFileAction::Create, "f kann nicht angelegt werden"},
       {"D", TFileAction::Write, "f kann nicht geschrieben werden"},
-      {"D", TFileAction::Flush, "f kann nicht auf die Platte geschrieben werden"},
+      {"D", TFileAction::Flush, "f kann nicht auf den Datenträger geschrieben werden"},
       {"D", TFileAction::Read, "f kann nicht gelesen werden"},
       {"D", TFileAction::Close, "f kann nicht geschlossen werden"},
   };
@@ -91,7 +91,7 @@ TEST(ErrorText, ARenameHalfDoneNamesTargetAndRecipientsInTheLanguage) {
   EXPECT_EQ(Worded(error, "F"),
             "Impossible de renommer o/.s en o/b_1.vtmsg (déjà remis à a)\u00A0: " + reason);
   EXPECT_EQ(Worded(error, "D"),
-            "o/.s kann nicht in o/b_1.vtmsg umbenannt werden (schon zugestellt an a): " + reason);
+            "o/.s kann nicht in o/b_1.vtmsg umbenannt werden (bereits an a zugestellt): " + reason);
 }
 
 // A name that looks like a field of the words is a name like any other.
@@ -106,7 +106,8 @@ TEST(ErrorText, AFileTooLargeToHoldNamesItsSize) {
   EXPECT_EQ(Worded(ENotEnoughMemory("big.vtmsg", 3221225472LL)),
             "Cannot read big.vtmsg (3221225472 bytes): not enough memory.");
   EXPECT_EQ(Worded(ENotEnoughMemory("big.vtmsg", 3221225472LL), "D"),
-            "big.vtmsg kann nicht gelesen werden (3221225472 Bytes): nicht genug Speicher.");
+            "big.vtmsg kann nicht gelesen werden (3221225472 Bytes): nicht genügend "
+            "Arbeitsspeicher.");
 }
 
 TEST(ErrorText, UnencodableCharactersAreShownWithTheirCodePoints) {

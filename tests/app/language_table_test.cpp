@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "runtime/code_page.h"
 
 namespace {
 
@@ -48,6 +53,50 @@ TEST(LanguageTable, EveryRowIsWholeWithADistinctCode) {
     for (std::u16string_view text : {language.label1, language.label2, language.sendCaption,
                                      language.replyCaption, language.bodyName}) {
       EXPECT_FALSE(text.empty());
+    }
+  }
+}
+
+// The fields in braces that a word holds, in order.
+std::vector<std::u16string_view> Fields(std::u16string_view words) {
+  std::vector<std::u16string_view> fields;
+  for (std::size_t open = words.find(u'{'); open != std::u16string_view::npos;
+       open = words.find(u'{', open + 1)) {
+    const std::size_t close = words.find(u'}', open);
+    if (close == std::u16string_view::npos) {
+      break;
+    }
+    fields.push_back(words.substr(open + 1, close - open - 1));
+  }
+  std::sort(fields.begin(), fields.end());
+  return fields;
+}
+
+// A translation that lost a field, or misspelt one, would hide a fact of the
+// error from the user.
+TEST(LanguageTable, EveryErrorWordHoldsExactlyTheFieldsItIsFilledWith) {
+  using TFields = std::vector<std::u16string_view>;
+  const TFields file = {u"file"};
+  for (const TLanguage& language : Languages()) {
+    SCOPED_TRACE(std::string(language.code));
+    const TErrorWords& words = language.errors;
+    const std::pair<std::u16string_view, TFields> expected[] = {
+        {words.open, file},
+        {words.create, file},
+        {words.write, file},
+        {words.rename, {u"file", u"target"}},
+        {words.flush, file},
+        {words.read, file},
+        {words.close, file},
+        {words.alreadyDelivered, {u"recipients"}},
+        {words.withReason, {u"reason", u"text"}},
+        {words.tooLarge, {u"file", u"size"}},
+        {words.unencodable, {u"characters", u"charset"}},
+        {words.unknown, {}},
+    };
+    for (const auto& [word, fields] : expected) {
+      EXPECT_FALSE(word.empty());
+      EXPECT_TRUE(Fields(word) == fields) << TCodePage("UTF-8").FromUtf16(word);
     }
   }
 }

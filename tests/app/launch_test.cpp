@@ -51,7 +51,9 @@ enum class TDisplay { Offscreen, None };
 // Runs the program with its output in files, which never fill up and stall it
 // as a pipe would; kills it and reports -1 should it still run after a while,
 // which means that a window opened where none should. Without a display, Qt
-// would find none to open: neither X11 nor Wayland is named.
+// finds none to open: neither X11 nor Wayland is named, the session is not
+// marked as Wayland's, and the runtime directory, where a desktop's default
+// Wayland socket would be, is an empty one of the test's.
 TRun RunProgram(const std::vector<std::string>& arguments,
                 const std::filesystem::path& outputDirectory, TDisplay display) {
   const std::string program = Program();
@@ -60,6 +62,9 @@ TRun RunProgram(const std::vector<std::string>& arguments,
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
+  const std::filesystem::path runtimeDirectory = outputDirectory / "runtime";
+  std::filesystem::create_directories(runtimeDirectory);
+  std::filesystem::permissions(runtimeDirectory, std::filesystem::perms::owner_all);
   const std::filesystem::path outputFile = outputDirectory / "stdout";
   const std::filesystem::path errorFile = outputDirectory / "stderr";
   const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -77,6 +82,8 @@ TRun RunProgram(const std::vector<std::string>& arguments,
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       unsetenv("QT_QPA_PLATFORM");
+      unsetenv("XDG_SESSION_TYPE");
+      setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
     } else {
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }

@@ -16,7 +16,7 @@ mkdir "$outbox"
 
 # The window's picture once painting has settled: the same twice in a row.
 SettledPicture() {
-  local last= now
+  local last='' now
   for _ in $(seq 50); do
     now=$("$WINDOW_DIGEST" "$programWindow") || Fail "cannot read the window's picture"
     [[ $now == "$last" ]] && { echo "$now"; return 0; }

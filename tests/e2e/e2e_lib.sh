@@ -66,8 +66,11 @@ WaitForWaylandWindow() {
       [[ $size == "$lastSize" ]] && still=$((still + 1)) || still=0
       lastSize=$size
       if [[ $still -ge 6 ]]; then
-        grep -q -E '^\[ *[0-9]+\.[0-9]+\]  -> xdg_toplevel@[0-9]+\.set_title\("Veltrane Mail' "$trace" ||
+        grep -q -E -- '-> xdg_toplevel@[0-9]+\.set_title\("Veltrane Mail' "$trace" ||
           Fail "the window that took the keyboard is not titled Veltrane Mail"
+        # The compositor finds the desktop entry, and with it the icon, by this id.
+        grep -q -E -- '-> xdg_toplevel@[0-9]+\.set_app_id\("veltrane-mail"\)' "$trace" ||
+          Fail "the window's app id is not veltrane-mail"
         return 0
       fi
     fi

@@ -76,7 +76,7 @@ WaitForWeston() {
     sleep 0.05
   done
   [[ -n "$output" ]] || WestonFailed "no socket or no output window after 30 s"
-  xdotool windowfocus --sync "$output"
+  timeout 10 xdotool windowfocus --sync "$output"
 }
 
 mkdir -m 0700 "$runtimeDir"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window as an X11 desktop sees it: its class is the desktop entry's
 # StartupWMClass, whatever name the host started the program under, and it
-# carries the icon in every PNG size of the package's hicolor theme.
+# carries the icon in the PNG sizes of the package's hicolor theme up to 64 pixels.
 # Usage: window_identity.sh DESKTOP-ENTRY ICON-THEME-DIRECTORY
 source "$(dirname "$0")/e2e_lib.sh"
 
@@ -16,8 +16,9 @@ VELTRANE_MAIL=$scratch/host-viewer
 
 expectedClass=$(sed -n 's/^StartupWMClass=//p' "$desktopEntry")
 [[ -n $expectedClass ]] || Fail "$desktopEntry has no StartupWMClass"
+# The theme's sizes up to 64 pixels: the larger ones come from the theme.
 expectedIcons=$(find "$iconTheme" -path '*/apps/veltrane-mail.png' |
-  sed -E 's|.*/([0-9]+)x([0-9]+)/apps/.*|\1 x \2|' | sort -n)
+  sed -E 's|.*/([0-9]+)x([0-9]+)/apps/.*|\1 x \2|' | awk '$1 <= 64' | sort -n)
 [[ -n $expectedIcons ]] || Fail "no PNG icons in $iconTheme"
 
 StartProgram E you@example.org "$scratch/message.vtmsg" "$scratch/outbox"

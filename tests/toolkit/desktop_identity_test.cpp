@@ -18,8 +18,9 @@
 
 namespace {
 
-// The sizes of the package's hicolor theme, which scripts/icons.sh renders.
-const std::vector<int> kThemeSizes{16, 24, 32, 48, 64, 128, 256};
+// The theme's sizes that a window carries itself, those that title bars and
+// task bars draw; the larger ones come from the theme.
+const std::vector<int> kThemeSizes{16, 24, 32, 48, 64};
 
 std::vector<int> SquareSides(const QList<QSize>& sizes) {
   std::vector<int> sides;
@@ -36,7 +37,7 @@ TEST(DesktopIdentity, TheAppIdAndTheWindowClassAreTheDesktopEntrysName) {
   EXPECT_EQ(QGuiApplication::applicationName(), QStringLiteral("veltrane-mail"));
 }
 
-TEST(DesktopIdentity, TheWindowIconHoldsEverySizeOfTheTheme) {
+TEST(DesktopIdentity, TheWindowIconHoldsTheThemesSmallSizes) {
   const QIcon icon = QGuiApplication::windowIcon();
   EXPECT_EQ(SquareSides(icon.availableSizes()), kThemeSizes);
   for (const int side : kThemeSizes) {

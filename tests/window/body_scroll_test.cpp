@@ -73,13 +73,15 @@ TEST_F(BodyScrolling, FromTheButtonThePagingKeysScrollTheBodyAndNothingElse) {
   EXPECT_EQ(form->dest->Items(), std::vector<std::string>{"anna@example.org"});
 }
 
-// Home and End alone, and Alt with the paging keys, are not paging the body.
+// Home and End alone, and the paging keys with Alt, Ctrl or Shift, are not
+// paging the body.
 TEST_F(BodyScrolling, OtherKeysOnTheButtonDoNotScroll) {
   TForm1* form = Open("E", std::string(kOwn), MessageFrom("anna@example.org", "you@example.org"));
   ShowAndActivate();
   Press(Qt::Key_End);
   Press(Qt::Key_PageDown, Qt::AltModifier);
   Press(Qt::Key_PageDown, Qt::ControlModifier);
+  Press(Qt::Key_PageDown, Qt::ShiftModifier);
   EXPECT_EQ(BodyScroll(form), 0);
   EXPECT_TRUE(form->button->Focused());
 }

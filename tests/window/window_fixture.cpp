@@ -16,6 +16,7 @@
 #include "app/launch_settings.h"
 #include "runtime/command_line.h"
 #include "toolkit/application.h"
+#include "window/window_start.h"
 
 void TypeKeys(QWindow* window, std::string_view text) {
   for (const char key : text) {
@@ -92,8 +93,7 @@ TForm1* TWindowTest::Open(std::string language, std::string ownAddress,
       {std::move(language), std::move(ownAddress), MessagePath(), OutboxPath()});
 }
 
-// As the program entry does: the launch check, the error words of its
-// language, then the window.
+// As the program entry does: the launch check, then the window's start.
 TForm1* TWindowTest::OpenWithArguments(std::vector<std::string> arguments) {
   TLaunchCheck check = CheckLaunch(TCommandLine(std::move(arguments)));
   auto* settings = std::get_if<TLaunchSettings>(&check);
@@ -101,8 +101,7 @@ TForm1* TWindowTest::OpenWithArguments(std::vector<std::string> arguments) {
     ADD_FAILURE() << "the test's launch fails its check";
     return nullptr;
   }
-  Application->SetErrorWording(ErrorWording(*settings->language));
-  created = Application->CreateForm(Form1, std::move(*settings));
+  created = OpenMessageWindow(std::move(*settings));
   return Form1;
 }
 
