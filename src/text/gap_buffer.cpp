@@ -1,0 +1,80 @@
+// TGapBuffer: the text is storage[0, gapStart) followed by storage[gapEnd, end).
+
+#include "text/gap_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+TGapBuffer::TGapBuffer(std::string text) : storage(std::move(text)) {
+  // The string's spare capacity becomes the gap, so taking over copies nothing.
+  gapStart = storage.size();
+  storage.resize(storage.capacity());
+  gapEnd = storage.size();
+}
+
+char TGapBuffer::At(std::size_t position) const {
+  return position < gapStart ? storage[position] : storage[position + GapSize()];
+}
+
+std::string TGapBuffer::Slice(std::size_t position, std::size_t count) const {
+  const std::size_t size = Size();
+  if (position >= size) {
+    return {};
+  }
+  const std::size_t end = position + std::min(count, size - position);
+  std::string slice;
+  slice.reserve(end - position);
+  if (position < gapStart) {
+    slice.append(storage, position, std::min(end, gapStart) - position);
+  }
+  if (end > gapStart) {
+    const std::size_t from = std::max(position, gapStart);
+    slice.append(storage, from + GapSize(), end - from);
+  }
+  return slice;
+}
+
+void TGapBuffer::Insert(std::size_t position, std::string_view bytes) {
+  if (position > Size() || bytes.empty()) {
+    return;
+  }
+  GrowGap(bytes.size());
+  MoveGapTo(position);
+  std::memcpy(storage.data() + gapStart, bytes.data(), bytes.size());
+  gapStart += bytes.size();
+}
+
+void TGapBuffer::Erase(std::size_t position, std::size_t count) {
+  const std::size_t size = Size();
+  if (position >= size) {
+    return;
+  }
+  MoveGapTo(position);
+  gapEnd += std::min(count, size - position);
+}
+
+void TGapBuffer::MoveGapTo(std::size_t position) {
+  if (position < gapStart) {
+    const std::size_t moved = gapStart - position;
+    std::memmove(storage.data() + gapEnd - moved, storage.data() + position, moved);
+    gapStart = position;
+    gapEnd -= moved;
+  } else if (position > gapStart) {
+    const std::size_t moved = position - gapStart;
+    std::memmove(storage.data() + gapStart, storage.data() + gapEnd, moved);
+    gapStart += moved;
+    gapEnd += moved;
+  }
+}
+
+// Doubling keeps a run of typing at a constant cost per byte.
+void TGapBuffer::GrowGap(std::size_t needed) {
+  if (GapSize() >= needed) {
+    return;
+  }
+  const std::size_t tail = storage.size() - gapEnd;
+  const std::size_t grown = std::max(storage.size() * 2, Size() + needed + 64);
+  storage.resize(grown);
+  std::memmove(storage.data() + grown - tail, storage.data() + gapEnd, tail);
+  gapEnd = grown - tail;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The editable body as bytes: one buffer with a gap at the place of the last
+// edit, so that typing and deleting there move no bytes but the few they
+// touch, at any body size. It takes over the bytes it is given without a copy.
+// Positions are byte offsets from the start of the text.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class TGapBuffer {
+ public:
+  TGapBuffer() = default;
+  explicit TGapBuffer(std::string text);
+
+  std::size_t Size() const { return storage.size() - GapSize(); }
+  char At(std::size_t position) const;
+  // count bytes from position, cut at the end of the text.
+  std::string Slice(std::size_t position, std::size_t count) const;
+  std::string Text() const { return Slice(0, Size()); }
+
+  // position is at most Size(); past the end, the call changes nothing.
+  void Insert(std::size_t position, std::string_view bytes);
+  // Removes up to count bytes from position.
+  void Erase(std::size_t position, std::size_t count);
+
+ private:
+  std::size_t GapSize() const { return gapEnd - gapStart; }
+  void MoveGapTo(std::size_t position);
+  void GrowGap(std::size_t needed);
+
+  std::string storage;
+  std::size_t gapStart = 0;
+  std::size_t gapEnd = 0;
+};
