@@ -1,14 +1,16 @@
-// Applies an edit sequence made from the input to the body's byte buffer and
-// to a plain byte string, from a starting text the input also gives, and
-// checks after each edit that both hold the same bytes. The input's first
-// line is the starting text; every following group of bytes is one edit.
+// Applies an edit sequence made from the input to the editable body and to a
+// plain byte string, from a starting text the input also gives, and checks
+// after each edit that both hold the same bytes and that the body's line index
+// agrees with the line starts recounted in the string. The input's first line
+// is the starting text; every following group of bytes is one edit.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "fuzz_target.h"
-#include "text/gap_buffer.h"
+#include "text/body_text.h"
 
 namespace {
 
@@ -22,9 +24,22 @@ std::size_t PositionFrom(std::string_view header, std::size_t size) {
   return value % (size + 3);
 }
 
-void CheckSame(const TGapBuffer& buffer, const std::string& model) {
+void CheckSame(const TBodyText& body, const std::string& model) {
+  const TGapBuffer& buffer = body.Bytes();
   FuzzCheck(buffer.Size() == model.size(), "the sizes agree");
   FuzzCheck(buffer.Text() == model, "the texts agree");
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t q = 0; q + 1 < model.size(); ++q) {
+    if (model[q] == '\r' && model[q + 1] == '\n') {
+      starts.push_back(q + 2);
+    }
+  }
+  const TLineIndex& lines = body.Lines();
+  FuzzCheck(lines.LineCount() == starts.size(), "the line counts agree");
+  for (std::size_t line = 0; line < starts.size(); ++line) {
+    FuzzCheck(lines.LineStart(line) == starts[line], "every line starts where it should");
+    FuzzCheck(lines.LineOf(starts[line]) == line, "a line's start is on that line");
+  }
 }
 
 }  // namespace
@@ -34,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t lineEnd = std::min(input.find('\n'), input.size());
   std::string model(input.substr(0, lineEnd));
   input.remove_prefix(std::min(lineEnd + 1, input.size()));
-  TGapBuffer buffer{model};
+  TBodyText body{model};
 
   while (input.size() >= kEditHeader) {
     const std::size_t position = PositionFrom(input, model.size());
@@ -44,20 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((control & 1) == 0) {
       const std::string_view bytes = input.substr(0, std::min(length, input.size()));
       input.remove_prefix(bytes.size());
-      buffer.Insert(position, bytes);
+      body.Insert(position, bytes);
       if (position <= model.size()) {
         model.insert(position, bytes);
       }
     } else {
-      buffer.Erase(position, length);
+      body.Erase(position, length);
       if (position < model.size()) {
         model.erase(position, length);
       }
     }
-    CheckSame(buffer, model);
+    CheckSame(body, model);
     const std::size_t probe = position < model.size() ? position : 0;
-    FuzzCheck(buffer.Slice(probe, length) == model.substr(probe, length), "a slice agrees");
+    FuzzCheck(body.Bytes().Slice(probe, length) == model.substr(probe, length), "a slice agrees");
   }
-  CheckSame(buffer, model);
+  CheckSame(body, model);
   return 0;
 }

@@ -1,0 +1,22 @@
+// TBodyText: every edit of the bytes tells the line index what it replaced.
+
+#include "text/body_text.h"
+
+#include <algorithm>
+
+void TBodyText::Insert(std::size_t position, std::string_view bytes) {
+  if (position > buffer.Size() || bytes.empty()) {
+    return;
+  }
+  buffer.Insert(position, bytes);
+  lines.Replaced(position, 0, bytes.size(), buffer);
+}
+
+void TBodyText::Erase(std::size_t position, std::size_t count) {
+  if (position >= buffer.Size() || count == 0) {
+    return;
+  }
+  const std::size_t erased = std::min(count, buffer.Size() - position);
+  buffer.Erase(position, erased);
+  lines.Replaced(position, erased, 0, buffer);
+}

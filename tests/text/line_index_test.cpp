@@ -1,0 +1,137 @@
+// Where the body's lines start, kept by every edit, against the line starts of
+// a plain byte string recounted after each step: CR LF pairs made and broken
+// at an edit's edges, edits far from the last one, and positions on every line.
+
+#include "text/body_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "case_name.h"
+
+namespace {
+
+// Line 0 starts at 0; every CR LF starts the next one.
+std::vector<std::size_t> LineStarts(std::string_view text) {
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t q = 0; q + 1 < text.size(); ++q) {
+    if (text[q] == '\r' && text[q + 1] == '\n') {
+      starts.push_back(q + 2);
+    }
+  }
+  return starts;
+}
+
+void ExpectLinesOf(const TBodyText& body, const std::string& model) {
+  ASSERT_EQ(body.Bytes().Text(), model);
+  const std::vector<std::size_t> starts = LineStarts(model);
+  const TLineIndex& lines = body.Lines();
+  ASSERT_EQ(lines.LineCount(), starts.size());
+  for (std::size_t line = 0; line < starts.size(); ++line) {
+    ASSERT_EQ(lines.LineStart(line), starts[line]) << "line " << line;
+  }
+  std::size_t line = 0;
+  for (std::size_t position = 0; position <= model.size(); ++position) {
+    while (line + 1 < starts.size() && starts[line + 1] <= position) {
+      ++line;
+    }
+    ASSERT_EQ(lines.LineOf(position), line) << "position " << position;
+  }
+}
+
+struct TStep {
+  bool insert;
+  std::size_t position;
+  std::string_view bytes = {};
+  std::size_t count = 0;
+};
+
+TStep Insert(std::size_t position, std::string_view bytes) {
+  return {true, position, bytes, 0};
+}
+
+TStep Erase(std::size_t position, std::size_t count) {
+  return {false, position, {}, count};
+}
+
+void Apply(const TStep& step, TBodyText& body, std::string& model) {
+  if (step.insert) {
+    body.Insert(step.position, step.bytes);
+    if (step.position <= model.size()) {
+      model.insert(step.position, step.bytes);
+    }
+    return;
+  }
+  body.Erase(step.position, step.count);
+  if (step.position < model.size()) {
+    model.erase(step.position, step.count);
+  }
+}
+
+struct TLineCase {
+  std::string_view name;
+  std::string_view start;
+  std::vector<TStep> steps;
+};
+
+const TLineCase kLineCases[] = {
+    {"ReadWholeOnStart", "one\r\ntwo\r\n\r\nfour\rstill four\nand still", {}},
+    {"ALfAfterALoneCrMakesABreak", "a\rb", {Insert(2, "\n")}},
+    {"ACrBeforeALoneLfMakesABreak", "a\nb", {Insert(1, "\r")}},
+    {"TypingBetweenCrAndLfBreaksThePair", "a\r\nb", {Insert(2, "x"), Erase(2, 1)}},
+    {"ErasingTheLfOrTheCr", "a\r\nb\r\nc", {Erase(2, 1), Erase(3, 1)}},
+    {"ErasingWhatStoodBetweenJoinsThePair", "a\rXY\nb", {Erase(2, 2)}},
+    {"AnInsertEndingInCrBeforeALf", "a\nb", {Insert(1, "x\r")}},
+    {"AnInsertStartingWithLfAfterACr", "a\rb", {Insert(2, "\nc\r\nd")}},
+    {"TheReplySeparatorAboveTheOldBody",
+     "Hello,\r\nsee you.\r\n",
+     {Insert(0, "\r\n--------\r\n"), Insert(0, "Thanks.")}},
+    {"EditsFarApartMoveTheSplitBothWays",
+     "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8",
+     {Insert(20, "\r\n"), Insert(1, "x"), Erase(18, 3), Insert(0, "\r\n"), Erase(5, 7)}},
+    {"EraseToTheEnd", "a\r\nb\r\nc", {Erase(1, 100)}},
+    {"EraseEverything", "\r\n\r\n", {Erase(0, 4), Insert(0, "\r\n")}},
+};
+
+class TLineIndexEdits : public testing::TestWithParam<TLineCase> {};
+
+TEST_P(TLineIndexEdits, StartsOfEveryLineAfterEveryStep) {
+  const TLineCase& c = GetParam();
+  TBodyText body{std::string(c.start)};
+  std::string model(c.start);
+  ExpectLinesOf(body, model);
+  for (std::size_t step = 0; step < c.steps.size(); ++step) {
+    SCOPED_TRACE(step);
+    Apply(c.steps[step], body, model);
+    ExpectLinesOf(body, model);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TLineIndexEdits, testing::ValuesIn(kLineCases), TCaseName());
+
+// CR and LF typed and deleted at random, fixed seed: pairs made and broken
+// everywhere, edits near and far from each other.
+TEST(TLineIndexModel, RandomEditsOfLineEndsMatchTheRecount) {
+  std::mt19937 random(24122026);
+  std::string model = "Hello,\r\nsee\ryou\nat\r\nten.";
+  TBodyText body{model};
+  const std::string_view pieces[] = {"\r", "\n", "\r\n", "a", "\n\r", "b\r\nc"};
+  for (int step = 0; step < 3000; ++step) {
+    const std::size_t position = random() % (model.size() + 2);
+    if (random() % 3 == 0) {
+      Apply(Erase(position, random() % 4), body, model);
+    } else {
+      Apply(Insert(position, pieces[random() % std::size(pieces)]), body, model);
+    }
+    if (step % 50 == 0) {
+      ExpectLinesOf(body, model);
+    }
+  }
+  ExpectLinesOf(body, model);
+}
+
+}  // namespace
