@@ -12,39 +12,11 @@
 #include <vector>
 
 #include "case_name.h"
+#include "edit_steps.h"
 
 namespace {
 
 using namespace std::string_view_literals;
-
-struct TEdit {
-  enum { Insert, Erase } kind;
-  std::size_t position;
-  std::string_view bytes = {};  // for Insert
-  std::size_t count = 0;        // for Erase
-};
-
-TEdit Insert(std::size_t position, std::string_view bytes) {
-  return {TEdit::Insert, position, bytes, 0};
-}
-
-TEdit Erase(std::size_t position, std::size_t count) {
-  return {TEdit::Erase, position, {}, count};
-}
-
-void Apply(const TEdit& edit, TGapBuffer& buffer, std::string& model) {
-  if (edit.kind == TEdit::Insert) {
-    buffer.Insert(edit.position, edit.bytes);
-    if (edit.position <= model.size()) {
-      model.insert(edit.position, edit.bytes);
-    }
-    return;
-  }
-  buffer.Erase(edit.position, edit.count);
-  if (edit.position < model.size()) {
-    model.erase(edit.position, edit.count);
-  }
-}
 
 void ExpectSame(const TGapBuffer& buffer, const std::string& model) {
   ASSERT_EQ(buffer.Size(), model.size());
@@ -57,7 +29,7 @@ void ExpectSame(const TGapBuffer& buffer, const std::string& model) {
 struct TEditCase {
   std::string_view name;
   std::string_view start;
-  std::vector<TEdit> edits;
+  std::vector<TEditStep> edits;
 };
 
 const TEditCase kEditCases[] = {

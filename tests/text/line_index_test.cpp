@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "edit_steps.h"
 
 namespace {
 
@@ -43,39 +44,10 @@ void ExpectLinesOf(const TBodyText& body, const std::string& model) {
   }
 }
 
-struct TStep {
-  bool insert;
-  std::size_t position;
-  std::string_view bytes = {};
-  std::size_t count = 0;
-};
-
-TStep Insert(std::size_t position, std::string_view bytes) {
-  return {true, position, bytes, 0};
-}
-
-TStep Erase(std::size_t position, std::size_t count) {
-  return {false, position, {}, count};
-}
-
-void Apply(const TStep& step, TBodyText& body, std::string& model) {
-  if (step.insert) {
-    body.Insert(step.position, step.bytes);
-    if (step.position <= model.size()) {
-      model.insert(step.position, step.bytes);
-    }
-    return;
-  }
-  body.Erase(step.position, step.count);
-  if (step.position < model.size()) {
-    model.erase(step.position, step.count);
-  }
-}
-
 struct TLineCase {
   std::string_view name;
   std::string_view start;
-  std::vector<TStep> steps;
+  std::vector<TEditStep> steps;
 };
 
 const TLineCase kLineCases[] = {
