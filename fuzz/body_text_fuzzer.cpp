@@ -2,7 +2,9 @@
 // plain byte string, from a starting text the input also gives, and checks
 // after each edit that both hold the same bytes and that the body's line index
 // agrees with the line starts recounted in the string. The input's first line
-// is the starting text; every following group of bytes is one edit.
+// is the starting text; every following group of bytes is one edit. The whole
+// input, as a file's bytes, must also come back from the body's encoding in a
+// UTF-8 and in a single-byte set.
 
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_target.h"
+#include "text/body_encoding.h"
 #include "text/body_text.h"
 
 namespace {
@@ -42,10 +45,21 @@ void CheckSame(const TBodyText& body, const std::string& model) {
   }
 }
 
+void CheckEncodingRoundTrip(std::string_view bytes) {
+  static const TCodePage utf8("UTF-8");
+  static const TCodePage koi8r("KOI8-R");
+  for (const TCodePage* codePage : {&utf8, &koi8r}) {
+    const TBodyEncoding encoding(*codePage);
+    FuzzCheck(encoding.Encoded(encoding.Decoded(std::string(bytes))) == bytes,
+              "a body's bytes come back from the encoding");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
+  CheckEncodingRoundTrip(input);
   const std::size_t lineEnd = std::min(input.find('\n'), input.size());
   std::string model(input.substr(0, lineEnd));
   input.remove_prefix(std::min(lineEnd + 1, input.size()));

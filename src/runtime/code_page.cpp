@@ -188,8 +188,13 @@ void TCodePage::BuildTables() {
       continue;
     }
     const char32_t c = result[0] | result[1] << 8 | result[2] << 16 | char32_t{result[3]} << 24;
-    // Keeping the map one-to-one keeps the round trip exact.
-    if (c > 0xFFFF || IsSurrogate(c) || HeldBack(c) || encode.contains(c)) {
+    // Keeping the maps one-to-one keeps the round trips exact.
+    if (c > 0xFFFF || IsSurrogate(c) || textEncode.contains(c)) {
+      continue;
+    }
+    textDecode[byte] = c;
+    textEncode[c] = static_cast<unsigned char>(byte);
+    if (HeldBack(c)) {
       continue;
     }
     decode[byte] = c;
@@ -339,4 +344,24 @@ bool TCodePage::EncodeCharacter(char32_t c, std::string& out) const {
   const auto found = encode.find(c);
   out += found != encode.end() ? static_cast<char>(found->second) : '?';
   return found != encode.end();
+}
+
+char32_t TCodePage::CharacterOf(unsigned char byte) const {
+  if (utf8 || byte == 0) {
+    return byte < 0x80 ? byte : 0;
+  }
+  return textDecode[byte];
+}
+
+bool TCodePage::ByteOf(char32_t character, unsigned char& byte) const {
+  if (character == 0 || (utf8 && character < 0x80)) {
+    byte = static_cast<unsigned char>(character);
+    return true;
+  }
+  const auto found = textEncode.find(character);
+  if (found == textEncode.end()) {
+    return false;
+  }
+  byte = found->second;
+  return true;
 }

@@ -37,6 +37,13 @@ class TCodePage {
   // nothing is ever turned into '?' unseen.
   std::string FromUtf16(std::u16string_view text) const;
 
+  // A single-byte set's own map, with nothing held back for the widgets: the
+  // character that a byte stands for alone, 0 where it stands for none (byte
+  // 0 stands for U+0000); and the byte of a character, false for none. In
+  // UTF-8 only the ASCII bytes stand alone.
+  char32_t CharacterOf(unsigned char byte) const;
+  bool ByteOf(char32_t character, unsigned char& byte) const;
+
  private:
   std::size_t DecodeUtf8(std::string_view bytes, TLineBreaks breaks, char16_t* out) const;
   std::size_t DecodeTable(std::string_view bytes, TLineBreaks breaks, char16_t* out) const;
@@ -51,4 +58,6 @@ class TCodePage {
   bool asciiCompatible = true;         // bytes 0x0E-0x7F stand for themselves
   std::array<char32_t, 256> decode{};  // 0 where the byte does not decode alone
   std::unordered_map<char32_t, unsigned char> encode;
+  std::array<char32_t, 256> textDecode{};
+  std::unordered_map<char32_t, unsigned char> textEncode;
 };

@@ -1,0 +1,99 @@
+// The body between the locale's bytes and the body control's UTF-8: what each
+// kind of byte becomes, that every body comes back byte for byte, that a
+// valid UTF-8 body is taken over without a copy, and that Send refuses what
+// the locale's set cannot hold.
+
+#include "text/body_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "case_name.h"
+#include "runtime/errors.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+struct TDecodeCase {
+  std::string_view name;
+  std::string_view codeset;
+  std::string_view bytes;
+  std::string_view text;  // the control's UTF-8; \xed\xb2\x80-\xed\xb3\xbf are escapes
+};
+
+const TDecodeCase kDecodeCases[] = {
+    {"Utf8AsItStands", "UTF-8", "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\r\n\x1a\0end"sv,
+     "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac\r\n\x1a\0end"sv},
+    {"Utf8LoneBytesEscaped", "UTF-8",
+     "a\xff"
+     "b\x80",
+     "a\xed\xb3\xbf"
+     "b\xed\xb2\x80"},
+    {"Utf8OverlongEscaped", "UTF-8", "\xc0\xaf", "\xed\xb3\x80\xed\xb2\xaf"},
+    {"Utf8EncodedSurrogateEscaped", "UTF-8", "\xed\xb3\xbf",
+     "\xed\xb3\xad\xed\xb2\xb3\xed\xb2\xbf"},
+    {"Utf8TruncatedEscaped", "UTF-8", "x\xe2\x82", "x\xed\xb3\xa2\xed\xb2\x82"},
+    {"Utf8BeyondTheLastCodePoint", "UTF-8", "\xf4\x90\x80\x80",
+     "\xed\xb3\xb4\xed\xb2\x90\xed\xb2\x80\xed\xb2\x80"},
+    {"Latin1EveryByteStandsForItself", "ISO-8859-1", "\xe9\r\n\xff", "\xc3\xa9\r\n\xc3\xbf"},
+    {"Koi8rCyrillic", "KOI8-R", "\xf0\xd2\xc9\xd7\xc5\xd4",
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"},
+    {"Iso88597UndefinedByteEscaped", "ISO-8859-7", "\xe1\xae", "\xce\xb1\xed\xb2\xae"},
+};
+
+class TBodyDecoding : public testing::TestWithParam<TDecodeCase> {};
+
+TEST_P(TBodyDecoding, EachByteBecomesItsCharacterOrItsEscapeAndComesBack) {
+  const TDecodeCase& c = GetParam();
+  const TCodePage codePage(c.codeset);
+  const TBodyEncoding encoding(codePage);
+  const std::string text = encoding.Decoded(std::string(c.bytes));
+  EXPECT_EQ(text, c.text);
+  EXPECT_EQ(encoding.Encoded(text), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, TBodyDecoding, testing::ValuesIn(kDecodeCases), TCaseName());
+
+TEST(TBodyEncodingRoundTrip, EveryByteValueInEverySetComesBack) {
+  std::string everyByte;
+  for (int value = 0; value < 256; ++value) {
+    everyByte += static_cast<char>(value);
+  }
+  everyByte += "\xe2\x82\xac\xc3";  // and a valid and a broken sequence at the end
+  for (std::string_view codeset :
+       {"UTF-8"sv, "ISO-8859-1"sv, "CP1252"sv, "KOI8-R"sv, "ISO-8859-7"sv}) {
+    SCOPED_TRACE(std::string(codeset));
+    const TCodePage codePage(codeset);
+    const TBodyEncoding encoding(codePage);
+    EXPECT_EQ(encoding.Encoded(encoding.Decoded(everyByte)), everyByte);
+  }
+}
+
+TEST(TBodyEncodingRoundTrip, AValidUtf8BodyIsTakenOverWithoutACopy) {
+  const TCodePage codePage("UTF-8");
+  std::string body(1 << 16, 'x');
+  body += "\xc3\xa9";
+  const char* bytes = body.data();
+  const std::string text = TBodyEncoding(codePage).Decoded(std::move(body));
+  EXPECT_EQ(text.data(), bytes);
+}
+
+// Typed text the set lacks is refused with its characters named, distinct
+// and the first few only; the file's escaped bytes are no such characters.
+TEST(TBodyEncodingRefusal, CharactersTheSetCannotHoldAreNamed) {
+  const TCodePage latin1("ISO-8859-1");
+  const TBodyEncoding encoding(latin1);
+  try {
+    encoding.Encoded("\xe2\x82\xac and \xe2\x82\xac, \xd0\x96 \xed\xb3\xbf");
+    ADD_FAILURE() << "no refusal";
+  } catch (const EUnencodable& error) {
+    EXPECT_EQ(error.Characters(), (std::vector<char32_t>{0x20AC, 0x416}));
+    EXPECT_EQ(error.CharacterSet(), "ISO-8859-1");
+  }
+  EXPECT_EQ(encoding.Encoded("caf\xc3\xa9 \xed\xb3\xbf"), "caf\xe9 \xff");
+}
+
+}  // namespace
