@@ -1,7 +1,7 @@
 // Applies an edit sequence made from the input to the editable body and to a
 // plain byte string, from a starting text the input also gives, and checks
-// after each edit that both hold the same bytes and that the body's line index
-// agrees with the line starts recounted in the string. The input's first line
+// after each edit that both hold the same bytes and that the body's line and
+// UTF-16 indexes agree with what is recounted in the string. The input's first line
 // is the starting text; every following group of bytes is one edit. The whole
 // input, as a file's bytes, must also come back from the body's encoding in a
 // UTF-8 and in a single-byte set.
@@ -43,6 +43,18 @@ void CheckSame(const TBodyText& body, const std::string& model) {
     FuzzCheck(lines.LineStart(line) == starts[line], "every line starts where it should");
     FuzzCheck(lines.LineOf(starts[line]) == line, "a line's start is on that line");
   }
+  std::size_t units = 0;
+  const TUtf16Index& utf16 = body.Utf16();
+  for (std::size_t at = 0; at < model.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(model[at]);
+    if ((byte & 0xC0) == 0x80) {
+      continue;
+    }
+    FuzzCheck(utf16.OffsetOf(at, buffer) == units, "a character's UTF-16 offset agrees");
+    FuzzCheck(utf16.PositionOf(units, buffer) == at, "an offset's character agrees");
+    units += (byte & 0xF8) == 0xF0 ? 2 : 1;
+  }
+  FuzzCheck(utf16.Units() == units, "the UTF-16 lengths agree");
 }
 
 void CheckEncodingRoundTrip(std::string_view bytes) {
@@ -63,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t lineEnd = std::min(input.find('\n'), input.size());
   std::string model(input.substr(0, lineEnd));
   input.remove_prefix(std::min(lineEnd + 1, input.size()));
-  TBodyText body{model};
+  // Checkpoints a few bytes apart, so that small inputs meet them.
+  TBodyText body{model, 8};
 
   while (input.size() >= kEditHeader) {
     const std::size_t position = PositionFrom(input, model.size());

@@ -1,6 +1,7 @@
 #pragma once
-// The editable body: its bytes and where its lines start, kept together so
-// that no edit can leave the index behind the text.
+// The editable body: its bytes, where its lines start and where its UTF-16
+// offsets fall, kept together so that no edit can leave an index behind the
+// text.
 
 #include <cstddef>
 #include <string>
@@ -8,14 +9,18 @@
 
 #include "text/gap_buffer.h"
 #include "text/line_index.h"
+#include "text/utf16_index.h"
 
 class TBodyText {
  public:
-  // Takes over the bytes, as the reader produced them.
-  explicit TBodyText(std::string bytes) : buffer(std::move(bytes)), lines(buffer) {}
+  // Takes over the bytes, the control's UTF-8; the stride of the UTF-16
+  // checkpoints is for tests to make small.
+  explicit TBodyText(std::string bytes, std::size_t utf16Stride = TUtf16Index::kStride)
+      : buffer(std::move(bytes)), lines(buffer), utf16(buffer, utf16Stride) {}
 
   const TGapBuffer& Bytes() const { return buffer; }
   const TLineIndex& Lines() const { return lines; }
+  const TUtf16Index& Utf16() const { return utf16; }
 
   // Positions past the end change nothing, as in the buffer.
   void Insert(std::size_t position, std::string_view bytes);
@@ -24,4 +29,5 @@ class TBodyText {
  private:
   TGapBuffer buffer;
   TLineIndex lines;
+  TUtf16Index utf16;
 };

@@ -1,0 +1,122 @@
+// TUtf16Index: units are counted from the bytes alone, each lead byte one
+// unit and a four-byte lead one more, the continuation bytes none.
+
+#include "text/utf16_index.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+std::size_t UnitsOf(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  if ((value & 0xC0) == 0x80) {
+    return 0;
+  }
+  return (value & 0xF8) == 0xF0 ? 2 : 1;
+}
+
+}  // namespace
+
+TUtf16Index::TUtf16Index(const TGapBuffer& text, std::size_t checkpointStride)
+    : stride(std::max<std::size_t>(checkpointStride, 1)),
+      size(text.Size()),
+      units(UnitsIn(text, 0, text.Size())) {
+  AddCheckpoints(0, size, text);
+}
+
+std::size_t TUtf16Index::UnitsIn(const TGapBuffer& text, std::size_t from, std::size_t to) {
+  std::size_t counted = 0;
+  for (std::size_t at = from; at < to; ++at) {
+    counted += UnitsOf(text.At(at));
+  }
+  return counted;
+}
+
+TUtf16Index::TCheckpoint TUtf16Index::AfterAt(std::size_t index) const {
+  const TCheckpoint& fromEnd = after[index];
+  return {size - fromEnd.first, units - fromEnd.second};
+}
+
+// The last checkpoint whose position, or with byOffset its offset, is at most
+// value; the start of the text stands for one. The positions and offsets
+// ascend through before and descend through after.
+TUtf16Index::TCheckpoint TUtf16Index::LastAtMost(std::size_t value, bool byOffset) const {
+  const auto key = [byOffset](const TCheckpoint& c) { return byOffset ? c.second : c.first; };
+  if (!after.empty() && key(AfterAt(after.size() - 1)) <= value) {
+    const auto first = std::partition_point(after.begin(), after.end(), [&](const TCheckpoint& c) {
+      return key({size - c.first, units - c.second}) > value;
+    });
+    return AfterAt(static_cast<std::size_t>(first - after.begin()));
+  }
+  const auto next = std::partition_point(before.begin(), before.end(),
+                                         [&](const TCheckpoint& c) { return key(c) <= value; });
+  return next == before.begin() ? TCheckpoint{0, 0} : *(next - 1);
+}
+
+std::size_t TUtf16Index::OffsetOf(std::size_t position, const TGapBuffer& text) const {
+  const std::size_t end = std::min(position, size);
+  const TCheckpoint from = LastAtMost(end, false);
+  return from.second + UnitsIn(text, from.first, end);
+}
+
+std::size_t TUtf16Index::PositionOf(std::size_t offset, const TGapBuffer& text) const {
+  if (offset >= units) {
+    return size;
+  }
+  auto [position, counted] = LastAtMost(offset, true);
+  while (position < size) {
+    const std::size_t here = UnitsOf(text.At(position));
+    if (here > 0 && counted + here > offset) {
+      return position;
+    }
+    counted += here;
+    ++position;
+  }
+  return size;
+}
+
+// Afterwards every checkpoint at or before the position is in before.
+void TUtf16Index::SplitAt(std::size_t position) {
+  while (!before.empty() && before.back().first > position) {
+    after.push_back({size - before.back().first, units - before.back().second});
+    before.pop_back();
+  }
+  while (!after.empty() && AfterAt(after.size() - 1).first <= position) {
+    before.push_back(AfterAt(after.size() - 1));
+    after.pop_back();
+  }
+}
+
+void TUtf16Index::Replaced(std::size_t position, std::size_t erased, std::size_t erasedUnits,
+                           std::size_t inserted, const TGapBuffer& text) {
+  SplitAt(position);
+  // Checkpoints inside the erased bytes name positions that are gone.
+  while (!after.empty() && AfterAt(after.size() - 1).first < position + erased) {
+    after.pop_back();
+  }
+  size = text.Size();
+  units = units - erasedUnits + UnitsIn(text, position, position + inserted);
+  // Many small edits in one place must not leave a long run to count.
+  const std::size_t left = before.empty() ? 0 : before.back().first;
+  const std::size_t right = after.empty() ? size : AfterAt(after.size() - 1).first;
+  if (right - left > 2 * stride) {
+    AddCheckpoints(left, right, text);
+  }
+}
+
+// Appends checkpoints in (from, to) a stride apart, each at a character's start.
+void TUtf16Index::AddCheckpoints(std::size_t from, std::size_t to, const TGapBuffer& text) {
+  std::size_t offset = from == 0 ? 0 : OffsetOf(from, text);
+  std::size_t last = from;
+  for (std::size_t at = from; at < to; ++at) {
+    if (at >= last + stride && !IsContinuation(text.At(at)) && at > from) {
+      before.push_back({at, offset});
+      last = at;
+    }
+    offset += UnitsOf(text.At(at));
+  }
+}

@@ -1,0 +1,109 @@
+// Where UTF-16 offsets fall in the body's UTF-8, kept by every edit, against
+// a count from the start of a plain byte string: characters of one to four
+// bytes, escaped bytes, and checkpoints a few bytes apart so that every kind
+// of lookup and edit meets them.
+
+#include "text/body_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "edit_steps.h"
+
+namespace {
+
+// The offset of every character start, and the end.
+struct TModelOffsets {
+  std::vector<std::size_t> starts;   // positions
+  std::vector<std::size_t> offsets;  // their offsets
+  std::size_t units = 0;
+};
+
+TModelOffsets Model(std::string_view text) {
+  TModelOffsets model;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if ((byte & 0xC0) == 0x80) {
+      continue;
+    }
+    model.starts.push_back(at);
+    model.offsets.push_back(model.units);
+    model.units += (byte & 0xF8) == 0xF0 ? 2 : 1;
+  }
+  return model;
+}
+
+void ExpectOffsetsOf(const TBodyText& body, const std::string& text) {
+  ASSERT_EQ(body.Bytes().Text(), text);
+  const TModelOffsets model = Model(text);
+  const TUtf16Index& index = body.Utf16();
+  ASSERT_EQ(index.Units(), model.units);
+  for (std::size_t i = 0; i < model.starts.size(); ++i) {
+    ASSERT_EQ(index.OffsetOf(model.starts[i], body.Bytes()), model.offsets[i])
+        << "position " << model.starts[i];
+    ASSERT_EQ(index.PositionOf(model.offsets[i], body.Bytes()), model.starts[i])
+        << "offset " << model.offsets[i];
+  }
+  ASSERT_EQ(index.OffsetOf(text.size(), body.Bytes()), model.units);
+  ASSERT_EQ(index.PositionOf(model.units, body.Bytes()), text.size());
+}
+
+constexpr std::string_view kPieces[] = {
+    "a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xed\xb3\xbf", "\r\n", "word ",
+};
+
+TEST(TUtf16Index, EachKindOfCharacterCountsItsUnits) {
+  const TBodyText body{
+      "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xed\xb3\xbf"
+      "b",
+      4};
+  ExpectOffsetsOf(body,
+                  "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xed\xb3\xbf"
+                  "b");
+  // The second unit of the pair is inside the character that starts at 6.
+  EXPECT_EQ(body.Utf16().PositionOf(4, body.Bytes()), 6u);
+  EXPECT_EQ(body.Utf16().Units(), 7u);
+}
+
+// Random edits of characters of every width, fixed seed, with checkpoints
+// a few bytes apart: edits inside, before and after them, far and near.
+TEST(TUtf16Index, RandomEditsMatchTheCountAfterEveryStep) {
+  std::mt19937 random(2412);
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    text += kPieces[i % std::size(kPieces)];
+  }
+  TBodyText body{text, 8};
+  ExpectOffsetsOf(body, text);
+  for (int step = 0; step < 1500; ++step) {
+    const TModelOffsets model = Model(text);
+    // Edits at characters' starts, as the control makes them.
+    const std::size_t character = random() % (model.starts.size() + 1);
+    const std::size_t position =
+        character < model.starts.size() ? model.starts[character] : text.size();
+    if (random() % 3 == 0 && character < model.starts.size()) {
+      const std::size_t last = std::min(model.starts.size(), character + 1 + random() % 4);
+      const std::size_t end = last < model.starts.size() ? model.starts[last] : text.size();
+      Apply(Erase(position, end - position), body, text);
+    } else {
+      Apply(Insert(position, kPieces[random() % std::size(kPieces)]), body, text);
+    }
+    ExpectOffsetsOf(body, text);
+  }
+}
+
+// Typing in one place, where the checkpoints around it are added again.
+TEST(TUtf16Index, ALongRunTypedInOnePlaceStaysRight) {
+  std::string text = "start\r\nend";
+  TBodyText body{text, 16};
+  for (int i = 0; i < 2000; ++i) {
+    Apply(Insert(7 + i, "x"), body, text);
+  }
+  ExpectOffsetsOf(body, text);
+}
+
+}  // namespace
