@@ -1,0 +1,42 @@
+#pragma once
+// Undo and redo of the editable body. Each step is the edits one user action
+// made; a run of typing, or of Backspace or Delete, that goes on where the
+// last one stopped joins its step, as a text field groups them, so that one
+// undo takes back the word typed, not its last letter.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "text/body_text.h"
+
+// One edit already applied: at position, removed gave way to inserted.
+struct TEdit {
+  std::size_t position = 0;
+  std::string removed;
+  std::string inserted;
+};
+
+class TEditHistory {
+ public:
+  // typed: the edit of one key (a character, Backspace, Delete) that may
+  // continue the step before; any other edit starts a step of its own.
+  void Record(TEdit edit, bool typed);
+  // The next edit starts a new step, as after a move of the cursor.
+  void Seal() { joinable = false; }
+
+  bool CanUndo() const { return !done.empty(); }
+  bool CanRedo() const { return !undone.empty(); }
+  // Take back, or make again, the last step on body; each returns where the
+  // cursor goes: after the text that undo gives back, or that redo inserts.
+  std::size_t Undo(TBodyText& body);
+  std::size_t Redo(TBodyText& body);
+
+ private:
+  using TStep = std::vector<TEdit>;
+  bool Join(const TEdit& edit);
+
+  std::vector<TStep> done;
+  std::vector<TStep> undone;
+  bool joinable = false;
+};
