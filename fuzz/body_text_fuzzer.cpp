@@ -1,7 +1,8 @@
 // Applies an edit sequence made from the input to the editable body and to a
 // plain byte string, from a starting text the input also gives, and checks
 // after each edit that both hold the same bytes and that the body's line and
-// UTF-16 indexes agree with what is recounted in the string. The input's first line
+// UTF-16 indexes agree with what is recounted in the string; at the end the
+// undo history takes every edit back and makes it again. The input's first line
 // is the starting text; every following group of bytes is one edit. The whole
 // input, as a file's bytes, must also come back from the body's encoding in a
 // UTF-8 and in a single-byte set.
@@ -14,6 +15,7 @@
 #include "fuzz_target.h"
 #include "text/body_encoding.h"
 #include "text/body_text.h"
+#include "text/edit_history.h"
 
 namespace {
 
@@ -77,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input.remove_prefix(std::min(lineEnd + 1, input.size()));
   // Checkpoints a few bytes apart, so that small inputs meet them.
   TBodyText body{model, 8};
+  // Each edit is recorded as typed, so that runs join their steps; undoing
+  // every step must give back the starting text, redoing them the last.
+  TEditHistory history;
+  const std::string start = model;
 
   while (input.size() >= kEditHeader) {
     const std::size_t position = PositionFrom(input, model.size());
@@ -86,11 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((control & 1) == 0) {
       const std::string_view bytes = input.substr(0, std::min(length, input.size()));
       input.remove_prefix(bytes.size());
+      if (position <= model.size() && !bytes.empty()) {
+        history.Record({position, {}, std::string(bytes)}, true);
+      }
       body.Insert(position, bytes);
       if (position <= model.size()) {
         model.insert(position, bytes);
       }
     } else {
+      if (position < model.size() && length > 0) {
+        history.Record({position, model.substr(position, length), {}}, true);
+      }
       body.Erase(position, length);
       if (position < model.size()) {
         model.erase(position, length);
@@ -99,6 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckSame(body, model);
     const std::size_t probe = position < model.size() ? position : 0;
     FuzzCheck(body.Bytes().Slice(probe, length) == model.substr(probe, length), "a slice agrees");
+  }
+  CheckSame(body, model);
+  while (history.CanUndo()) {
+    history.Undo(body);
+  }
+  CheckSame(body, start);
+  while (history.CanRedo()) {
+    history.Redo(body);
   }
   CheckSame(body, model);
   return 0;
