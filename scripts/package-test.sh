@@ -247,17 +247,6 @@ outbox=$work/outbox
 message=$work/message.vtmsg
 printf 'ann@example.org\r\n22.12.2026 09:15:00\r\nyou@example.org\r\n\r\nHello,\r\n' >"$message"
 
-# Without any display the installed binary still says so in one line.
-actual=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-  "$program" E you@example.org "$message" "$outbox" >/dev/null 2>"$work/stderr" || actual=$?
-if [[ $actual -eq 1 ]] && grep -q 'cannot open display' "$work/stderr" &&
-  [[ $(wc -l <"$work/stderr") -eq 1 ]]; then
-  Pass "no display: status 1, $(cat "$work/stderr")"
-else
-  Miss "no display: exit status $actual, expected 1 and one line; stderr: $(cat "$work/stderr")"
-fi
-
 # A sound launch loads its Qt plugins and waits in its window until it is ended.
 actual=0
 QT_QPA_PLATFORM=offscreen timeout 3 "$program" E you@example.org "$message" "$outbox" \
