@@ -10,6 +10,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source-path=SCRIPTDIR
+source "$here/session_lib.sh"
 
 # First pass: the private X server, which runs this script again to start weston in it.
 if [[ "${1:-}" != --in-x-session ]]; then
@@ -38,21 +40,14 @@ socket=wayland-e2e
 westonPid=
 commandPid=
 
-StopProcess() {
-  [[ -n "$1" ]] || return 0
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-
+# Run by the EXIT trap that TrapSessionEnd sets.
+# shellcheck disable=SC2317
 EndSession() {
   StopProcess "$commandPid"
   StopProcess "$westonPid"
   rm -rf "$sessionDir"
 }
-trap EndSession EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+TrapSessionEnd
 
 WestonFailed() {
   echo "wayland_session: weston did not start: $1" >&2
@@ -103,9 +98,4 @@ export XDG_RUNTIME_DIR="$runtimeDir" WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=
 # What the caller's desktop chose says nothing about this one.
 unset WAYLAND_SOCKET QT_QPA_PLATFORM XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP
 
-"$@" &
-commandPid=$!
-status=0
-wait "$commandPid" || status=$?
-commandPid=
-exit "$status"
+RunSessionCommand "$@"

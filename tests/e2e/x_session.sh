@@ -4,6 +4,8 @@
 # The server and the window manager end with the script, whatever way it ends.
 # Usage: x_session.sh [--wm] [--screen WxHxD] [--] command [argument...]
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "${BASH_SOURCE[0]}")/session_lib.sh"
 
 useWm=false
 screen=1280x1024x24
@@ -26,12 +28,8 @@ serverPid=
 wmPid=
 commandPid=
 
-StopProcess() {
-  [[ -n "$1" ]] || return 0
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-
+# Run by the EXIT trap that TrapSessionEnd sets.
+# shellcheck disable=SC2317
 EndSession() {
   StopProcess "$commandPid"
   StopProcess "$wmPid"
@@ -50,10 +48,7 @@ WaitForWm() {
   cat "$sessionDir/wm.log" >&2
   return 1
 }
-trap EndSession EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+TrapSessionEnd
 
 # Xvfb picks a free display number itself and writes it to the pipe once it accepts
 # clients, so parallel sessions never race for a number.
@@ -77,11 +72,4 @@ if $useWm; then
   WaitForWm || exit 1
 fi
 
-# The command runs in the background so that a signal to this script is handled at once
-# and still ends the server, instead of waiting for the command to finish first.
-"$@" &
-commandPid=$!
-status=0
-wait "$commandPid" || status=$?
-commandPid=
-exit "$status"
+RunSessionCommand "$@"
