@@ -32,6 +32,17 @@ struct TErrorWords {
   std::u16string_view unknown;
 };
 
+// The body's context menu; "&" marks an item's access key.
+struct TEditMenuWords {
+  std::u16string_view undo;
+  std::u16string_view redo;
+  std::u16string_view cut;
+  std::u16string_view copy;
+  std::u16string_view paste;
+  std::u16string_view erase;
+  std::u16string_view selectAll;
+};
+
 struct TLanguage {
   std::string_view code;
   // The language's English name, for --help.
@@ -42,6 +53,7 @@ struct TLanguage {
   std::u16string_view replyCaption;
   // The accessible name of the body, which has no label on screen.
   std::u16string_view bodyName;
+  TEditMenuWords menu;
   TErrorWords errors;
 };
 

@@ -22,6 +22,8 @@ std::string BeforeFirstZero(std::string line) {
   return line;
 }
 
+constexpr std::size_t kBodyRoom = 65536;
+
 void DropZeros(std::string& body) {
   const size_t first = body.find('\0');
   if (first == std::string::npos) {
@@ -46,7 +48,9 @@ TMessageRecord ReadRecord(TTextFileReader& reader) {
     }
   }
 
-  record.body = reader.ReadToEnd();
+  // The body is edited where it lies: with room for typing, the first keys
+  // need no copy of a long one.
+  record.body = reader.ReadToEnd(kBodyRoom);
   DropZeros(record.body);
   reader.Close();
   return record;

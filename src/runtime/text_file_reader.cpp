@@ -73,13 +73,13 @@ std::string TTextFileReader::ReadLine() {
   return line;
 }
 
-std::string TTextFileReader::ReadToEnd() {
+std::string TTextFileReader::ReadToEnd(std::size_t room) {
   std::string text;
   if (!endSeen) {
     // The size is only a hint: the file may grow or shrink while it is read.
     // One spare byte lets the read that meets the end do so without a regrowth.
     const long long expected = std::clamp(file.Size() - bytesRead, 0LL, kMaxSizeHint);
-    text.reserve(buffer.size() - position + static_cast<size_t>(expected) + 1);
+    text.reserve(buffer.size() - position + static_cast<size_t>(expected) + 1 + room);
   }
   text.assign(buffer, position);
   buffer.clear();

@@ -27,7 +27,9 @@ class TTextFileReader {
   // The bytes up to the next CR (or the end), without the line end.
   std::string ReadLine();
   // Every remaining byte up to the end or the first byte 26, unchanged.
-  std::string ReadToEnd();
+  // room: spare capacity allocated with the text, for a caller that goes on
+  // to grow it in place.
+  std::string ReadToEnd(std::size_t room = 0);
   void Close();
 
  private:

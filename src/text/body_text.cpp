@@ -23,3 +23,27 @@ void TBodyText::Erase(std::size_t position, std::size_t count) {
   lines.Replaced(position, erased, 0, buffer);
   utf16.Replaced(position, erased, erasedUnits, 0, buffer);
 }
+
+std::size_t TBodyText::CharacterOf(std::size_t position) const {
+  position = std::min(position, buffer.Size());
+  return utf16.OffsetOf(position, buffer) - lines.LineOf(position);
+}
+
+// Each line break before a line takes one unit more than the character it
+// counts as, so the line that holds a character is the last whose start
+// counts at most that character.
+std::size_t TBodyText::PositionOfCharacter(std::size_t character) const {
+  std::size_t first = 0;
+  std::size_t last = lines.LineCount() - 1;
+  while (first < last) {
+    const std::size_t middle = first + (last - first + 1) / 2;
+    if (utf16.OffsetOf(lines.LineStart(middle), buffer) - middle <= character) {
+      first = middle;
+    } else {
+      last = middle - 1;
+    }
+  }
+  const std::size_t lineEnd =
+      first + 1 < lines.LineCount() ? lines.LineStart(first + 1) - 2 : buffer.Size();
+  return std::min(utf16.PositionOf(character + first, buffer), lineEnd);
+}

@@ -22,6 +22,12 @@ class TBodyText {
   const TLineIndex& Lines() const { return lines; }
   const TUtf16Index& Utf16() const { return utf16; }
 
+  // Characters as a text field counts them: UTF-16 units, with a line break
+  // (CR LF) one character. The position of a character inside a line break,
+  // or past the end, is the end of its line or of the text.
+  std::size_t CharacterOf(std::size_t position) const;
+  std::size_t PositionOfCharacter(std::size_t character) const;
+
   // Positions past the end change nothing, as in the buffer.
   void Insert(std::size_t position, std::string_view bytes);
   void Erase(std::size_t position, std::size_t count);

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-void TEditHistory::Record(TEdit edit, bool typed) {
+void TEditHistory::Record(TChange edit, bool typed) {
   undone.clear();
   if (typed && joinable && Join(edit)) {
     return;
@@ -15,8 +15,8 @@ void TEditHistory::Record(TEdit edit, bool typed) {
 
 // Typing right after the last typed text, Backspace right before the last
 // erased byte, Delete where the last one erased.
-bool TEditHistory::Join(const TEdit& edit) {
-  TEdit& last = done.back().back();
+bool TEditHistory::Join(const TChange& edit) {
+  TChange& last = done.back().back();
   const bool lastInserts = !last.inserted.empty() && last.removed.empty();
   const bool lastErases = last.inserted.empty() && !last.removed.empty();
   if (lastInserts && edit.removed.empty() &&
@@ -60,7 +60,7 @@ std::size_t TEditHistory::Redo(TBodyText& body) {
   }
   TStep step = std::move(undone.back());
   undone.pop_back();
-  for (const TEdit& edit : step) {
+  for (const TChange& edit : step) {
     body.Erase(edit.position, edit.removed.size());
     body.Insert(edit.position, edit.inserted);
   }

@@ -11,7 +11,7 @@
 #include "text/body_text.h"
 
 // One edit already applied: at position, removed gave way to inserted.
-struct TEdit {
+struct TChange {
   std::size_t position = 0;
   std::string removed;
   std::string inserted;
@@ -21,7 +21,7 @@ class TEditHistory {
  public:
   // typed: the edit of one key (a character, Backspace, Delete) that may
   // continue the step before; any other edit starts a step of its own.
-  void Record(TEdit edit, bool typed);
+  void Record(TChange edit, bool typed);
   // The next edit starts a new step, as after a move of the cursor.
   void Seal() { joinable = false; }
 
@@ -33,8 +33,8 @@ class TEditHistory {
   std::size_t Redo(TBodyText& body);
 
  private:
-  using TStep = std::vector<TEdit>;
-  bool Join(const TEdit& edit);
+  using TStep = std::vector<TChange>;
+  bool Join(const TChange& edit);
 
   std::vector<TStep> done;
   std::vector<TStep> undone;

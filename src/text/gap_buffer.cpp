@@ -53,7 +53,7 @@ void TGapBuffer::Erase(std::size_t position, std::size_t count) {
   gapEnd += std::min(count, size - position);
 }
 
-void TGapBuffer::MoveGapTo(std::size_t position) {
+void TGapBuffer::MoveGapTo(std::size_t position) const {
   if (position < gapStart) {
     const std::size_t moved = gapStart - position;
     std::memmove(storage.data() + gapEnd - moved, storage.data() + position, moved);
@@ -67,13 +67,20 @@ void TGapBuffer::MoveGapTo(std::size_t position) {
   }
 }
 
-// Doubling keeps a run of typing at a constant cost per byte.
+std::string_view TGapBuffer::Contiguous() const {
+  MoveGapTo(Size());
+  return {storage.data(), gapStart};
+}
+
+// Growing by a share of the text keeps a run of typing at a constant cost per
+// byte; a small share, because a long body would otherwise double its memory
+// at the first key.
 void TGapBuffer::GrowGap(std::size_t needed) {
   if (GapSize() >= needed) {
     return;
   }
   const std::size_t tail = storage.size() - gapEnd;
-  const std::size_t grown = std::max(storage.size() * 2, Size() + needed + 64);
+  const std::size_t grown = storage.size() + std::max({needed, Size() / 8, kLeastGrowth});
   storage.resize(grown);
   std::memmove(storage.data() + grown - tail, storage.data() + gapEnd, tail);
   gapEnd = grown - tail;

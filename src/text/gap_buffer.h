@@ -10,6 +10,9 @@
 
 class TGapBuffer {
  public:
+  // The least room an insert that finds the gap full makes.
+  static constexpr std::size_t kLeastGrowth = 65536;
+
   TGapBuffer() = default;
   explicit TGapBuffer(std::string text);
 
@@ -18,6 +21,9 @@ class TGapBuffer {
   // count bytes from position, cut at the end of the text.
   std::string Slice(std::size_t position, std::size_t count) const;
   std::string Text() const { return Slice(0, Size()); }
+  // The whole text in one piece, for a pass over all of it: the gap moves to
+  // the end, which changes no byte of the text.
+  std::string_view Contiguous() const;
 
   // position is at most Size(); past the end, the call changes nothing.
   void Insert(std::size_t position, std::string_view bytes);
@@ -26,10 +32,10 @@ class TGapBuffer {
 
  private:
   std::size_t GapSize() const { return gapEnd - gapStart; }
-  void MoveGapTo(std::size_t position);
+  void MoveGapTo(std::size_t position) const;
   void GrowGap(std::size_t needed);
 
-  std::string storage;
-  std::size_t gapStart = 0;
-  std::size_t gapEnd = 0;
+  mutable std::string storage;
+  mutable std::size_t gapStart = 0;
+  mutable std::size_t gapEnd = 0;
 };

@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/edit_words.h"
+
 class QWidget;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
+class TBodyView;
 class TForm;
 
 class TControl {
@@ -121,13 +123,19 @@ class TMemo : public TWinControl {
   explicit TMemo(TForm& form);
   std::function<void()> OnChange;
 
+  // Raises EUnencodable when the text holds a character the locale cannot.
   std::string Text() const;
-  void SetText(std::string_view text);
+  // Takes the bytes over.
+  void SetText(std::string text);
+  // Text put before the body by the program: the user cannot undo it.
+  void Prepend(std::string_view text);
   // Cheap at any size; the handlers that run on every keystroke use it.
   bool IsEmpty() const;
   bool ReadOnly() const;
   void SetReadOnly(bool value);
   void SetWordWrap(bool value);
+  // The words of the context menu.
+  void SetEditWords(const TEditWords& words);
   // Puts the text cursor at this character position (0 = start); a line
   // break counts as one character.
   void SetSelStart(int position);
@@ -136,7 +144,7 @@ class TMemo : public TWinControl {
   void Scroll(TScrollStep step);
 
  private:
-  QPlainTextEdit* memo;
+  TBodyView* memo;
 };
 
 class TButton : public TWinControl {

@@ -1,82 +1,84 @@
-// TMemo: a multi-line edit whose text is read raw from its document, so that
-// every character comes back as it was set; its line breaks are CR LF.
+// TMemo: the body control over its UTF-8 buffer. The locale's bytes become
+// the buffer's text, and go back, in one pass each; nothing else ever holds
+// the whole body.
 
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
-
-#include <algorithm>
-
+#include "text/body_encoding.h"
+#include "toolkit/body/body_view.h"
 #include "toolkit/controls.h"
 #include "toolkit/focus_notifier.h"
 #include "toolkit/form.h"
-#include "toolkit/qt_text.h"
+
+namespace {
+
+const TBodyEncoding& Encoding() {
+  static const TBodyEncoding encoding(TCodePage::Current());
+  return encoding;
+}
+
+}  // namespace
 
 TMemo::TMemo(TForm& form)
-    : TWinControl(form, new TFocusNotifier<QPlainTextEdit>(form.Widget(), [this] { Entered(); })),
-      memo(static_cast<QPlainTextEdit*>(widget)) {
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  memo->setTabChangesFocus(true);
-  memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
-                   [this] { this->owner.Fire(OnChange); });
+    : TWinControl(form, new TFocusNotifier<TBodyView>(form.Widget(), [this] { Entered(); })),
+      memo(static_cast<TBodyView*>(widget)) {
+  memo->onChange = [this] { this->owner.Fire(OnChange); };
 }
 
-// The raw text, because toPlainText() would turn no-break spaces into spaces.
 std::string TMemo::Text() const {
-  return FromQString(memo->document()->toRawText());
+  return Encoding().Encoded(memo->Editor().Bytes().Contiguous());
 }
 
-void TMemo::SetText(std::string_view text) {
-  memo->setPlainText(ToQString(text, TLineBreaks::Document));
+void TMemo::SetText(std::string text) {
+  memo->SetText(Encoding().Decoded(std::move(text)));
+}
+
+void TMemo::Prepend(std::string_view text) {
+  memo->Prepend(Encoding().Decoded(std::string(text)));
 }
 
 bool TMemo::IsEmpty() const {
-  return memo->document()->isEmpty();
+  return memo->Editor().Bytes().Size() == 0;
 }
 
 bool TMemo::ReadOnly() const {
-  return memo->isReadOnly();
+  return memo->IsReadOnly();
 }
 
 void TMemo::SetReadOnly(bool value) {
-  memo->setReadOnly(value);
-  if (value) {
-    // A read-only body can still be walked and selected from the keyboard.
-    memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  }
+  memo->SetReadOnly(value);
 }
 
 void TMemo::SetWordWrap(bool value) {
-  memo->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  memo->SetWordWrap(value);
+}
+
+void TMemo::SetEditWords(const TEditWords& words) {
+  memo->SetEditWords(words);
 }
 
 void TMemo::SetSelStart(int position) {
-  QTextCursor cursor = memo->textCursor();
-  cursor.setPosition(std::clamp(position, 0, memo->document()->characterCount() - 1));
-  memo->setTextCursor(cursor);
+  const TBodyText& body = memo->Editor().Body();
+  memo->SetCursorPosition(
+      body.PositionOfCharacter(static_cast<std::size_t>(std::max(position, 0))));
 }
 
 int TMemo::SelStart() const {
-  return memo->textCursor().position();
+  const TBodyEditor& editor = memo->Editor();
+  return static_cast<int>(editor.Body().CharacterOf(editor.Cursor()));
 }
 
 void TMemo::Scroll(TScrollStep step) {
-  QScrollBar* bar = memo->verticalScrollBar();
   switch (step) {
     case TScrollStep::PageUp:
-      bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+      memo->ScrollPage(-1);
       break;
     case TScrollStep::PageDown:
-      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      memo->ScrollPage(1);
       break;
     case TScrollStep::Top:
-      bar->triggerAction(QAbstractSlider::SliderToMinimum);
+      memo->ScrollToEnd(false);
       break;
     case TScrollStep::Bottom:
-      bar->triggerAction(QAbstractSlider::SliderToMaximum);
+      memo->ScrollToEnd(true);
       break;
   }
 }

@@ -115,13 +115,13 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ShowMessageFile() {
-  const TMessageRecord message = ReadMessageFile(std::move(settings.messageFile));
+  TMessageRecord message = ReadMessageFile(std::move(settings.messageFile));
   from->SetText(message.sender);
   SetCaption(std::string(kDesignCaption) + std::string(kCaptionGap) + message.dateLine);
   for (const std::string& recipient : message.recipients) {
     dest->Add(recipient);
   }
-  Memo->SetText(message.body);
+  Memo->SetText(std::move(message.body));
 }
 
 void TForm1::InitialMode() {
@@ -129,6 +129,14 @@ void TForm1::InitialMode() {
   Label1->SetCaption(texts.label1);
   Label2->SetCaption(texts.label2);
   Memo->SetAccessibleName(texts.bodyName);
+  const TEditMenuWords& menu = texts.menu;
+  Memo->SetEditWords({.undo = std::u16string(menu.undo),
+                      .redo = std::u16string(menu.redo),
+                      .cut = std::u16string(menu.cut),
+                      .copy = std::u16string(menu.copy),
+                      .paste = std::u16string(menu.paste),
+                      .erase = std::u16string(menu.erase),
+                      .selectAll = std::u16string(menu.selectAll)});
   if (ComposeMode()) {
     button->SetCaption(texts.sendCaption);
     button->SetEnabled(!Memo->IsEmpty());
@@ -236,7 +244,7 @@ void TForm1::Reply() {
   dest->Clear();
   dest->Add(from->Text());
   from->SetText(settings.ownAddress);
-  Memo->SetText(std::string(kReplySeparator) + Memo->Text());
+  Memo->Prepend(kReplySeparator);
   button->SetCaption(texts.sendCaption);
   button->SetEnabled(!Memo->IsEmpty());
   Memo->SetReadOnly(false);

@@ -57,6 +57,27 @@ TEST(LanguageTable, EveryRowIsWholeWithADistinctCode) {
   }
 }
 
+// The access letters of a menu are its keyboard: two items with one letter
+// would leave one of them unreachable.
+TEST(LanguageTable, EveryMenuIsWholeWithDistinctAccessLetters) {
+  for (const TLanguage& language : Languages()) {
+    SCOPED_TRACE(std::string(language.code));
+    const TEditMenuWords& menu = language.menu;
+    std::set<char16_t> letters;
+    for (std::u16string_view word :
+         {menu.undo, menu.redo, menu.cut, menu.copy, menu.paste, menu.erase, menu.selectAll}) {
+      EXPECT_FALSE(word.empty());
+      const std::size_t mark = word.find(u'&');
+      ASSERT_NE(mark, std::u16string_view::npos) << "an item without an access letter";
+      ASSERT_LT(mark + 1, word.size());
+      const char16_t letter = word[mark + 1];
+      const bool upper = letter >= u'A' && letter <= u'Z';
+      EXPECT_TRUE(letters.insert(upper ? letter - u'A' + u'a' : letter).second)
+          << "a letter used twice";
+    }
+  }
+}
+
 // The fields in braces that a word holds, in order.
 std::vector<std::u16string_view> Fields(std::u16string_view words) {
   std::vector<std::u16string_view> fields;

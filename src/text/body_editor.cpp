@@ -1,0 +1,80 @@
+// TBodyEditor: every change goes through Replace or the history, and each
+// counts a revision.
+
+#include "text/body_editor.h"
+
+#include <algorithm>
+
+void TBodyEditor::Reset(std::string bytes) {
+  body = TBodyText(std::move(bytes));
+  history = TEditHistory();
+  cursor = anchor = 0;
+  ++revision;
+}
+
+void TBodyEditor::Prepend(std::string_view bytes) {
+  body.Insert(0, bytes);
+  history = TEditHistory();
+  cursor = anchor = 0;
+  ++revision;
+}
+
+std::string TBodyEditor::SelectedBytes() const {
+  return Bytes().Slice(SelectionStart(), SelectionEnd() - SelectionStart());
+}
+
+std::size_t TBodyEditor::Clamped(std::size_t position) const {
+  return std::min(position, Bytes().Size());
+}
+
+void TBodyEditor::MoveTo(std::size_t position, bool extend) {
+  cursor = Clamped(position);
+  if (!extend) {
+    anchor = cursor;
+  }
+  history.Seal();
+}
+
+void TBodyEditor::Select(std::size_t anchorAt, std::size_t cursorAt) {
+  anchor = Clamped(anchorAt);
+  cursor = Clamped(cursorAt);
+  history.Seal();
+}
+
+bool TBodyEditor::Replace(std::size_t from, std::size_t to, std::string_view bytes,
+                          TEditKind kind) {
+  from = Clamped(from);
+  to = std::clamp(to, from, Bytes().Size());
+  if (from == to && bytes.empty()) {
+    return false;
+  }
+  TChange edit{from, Bytes().Slice(from, to - from), std::string(bytes)};
+  body.Erase(from, to - from);
+  body.Insert(from, bytes);
+  history.Record(std::move(edit), kind == TEditKind::Typed);
+  cursor = anchor = from + bytes.size();
+  ++revision;
+  return true;
+}
+
+bool TBodyEditor::ReplaceSelection(std::string_view bytes, TEditKind kind) {
+  return Replace(SelectionStart(), SelectionEnd(), bytes, kind);
+}
+
+bool TBodyEditor::Undo() {
+  if (!history.CanUndo()) {
+    return false;
+  }
+  cursor = anchor = history.Undo(body);
+  ++revision;
+  return true;
+}
+
+bool TBodyEditor::Redo() {
+  if (!history.CanRedo()) {
+    return false;
+  }
+  cursor = anchor = history.Redo(body);
+  ++revision;
+  return true;
+}

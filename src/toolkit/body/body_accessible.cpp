@@ -1,0 +1,167 @@
+// The accessible interface of TBodyView. Every offset is turned into a byte
+// position through the body's indexes, so that no call reads more of the
+// text than it returns.
+
+#include "toolkit/body/body_accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+#include <algorithm>
+
+#include "toolkit/body/body_view.h"
+
+namespace {
+
+class TBodyAccessible : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface {
+ public:
+  explicit TBodyAccessible(TBodyView* view)
+      : QAccessibleWidget(view, QAccessible::EditableText), body(view) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) {
+      return static_cast<QAccessibleTextInterface*>(this);
+    }
+    if (type == QAccessible::EditableTextInterface && !body->IsReadOnly()) {
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.multiLine = true;
+    state.editable = !body->IsReadOnly();
+    state.readOnly = body->IsReadOnly();
+    state.selectableText = true;
+    return state;
+  }
+
+  // Text.
+  void selection(int index, int* start, int* end) const override {
+    const TBodyEditor& editor = body->Editor();
+    if (index != 0 || !editor.HasSelection()) {
+      *start = *end = 0;
+      return;
+    }
+    *start = Offset(editor.SelectionStart());
+    *end = Offset(editor.SelectionEnd());
+  }
+  int selectionCount() const override { return body->Editor().HasSelection() ? 1 : 0; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int index) override {
+    if (index == 0) {
+      body->SetCursorPosition(body->Editor().Cursor());
+    }
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index == 0) {
+      body->SelectRange(Position(start), Position(end));
+    }
+  }
+  int cursorPosition() const override { return Offset(body->Editor().Cursor()); }
+  void setCursorPosition(int offset) override { body->SetCursorPosition(Position(offset)); }
+  QString text(int start, int end) const override {
+    return body->ReadableRange(Position(start), Position(end));
+  }
+  QString text(QAccessible::Text kind) const override { return QAccessibleWidget::text(kind); }
+  int characterCount() const override { return Offset(body->Editor().Bytes().Size()); }
+  QRect characterRect(int offset) const override {
+    const QRectF rect = body->CursorRectAt(Position(offset));
+    const QPoint origin = body->viewport()->mapToGlobal(QPoint(0, 0));
+    return rect.translated(origin).toAlignedRect();
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return Offset(body->PositionAt(body->viewport()->mapFromGlobal(point)));
+  }
+  void scrollToSubstring(int start, int) override { body->SetCursorPosition(Position(start)); }
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
+  }
+
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                       int* end) const override {
+    const auto [from, to] = Unit(Position(offset), boundary);
+    *start = Offset(from);
+    *end = Offset(to);
+    return body->ReadableRange(from, to);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                           int* end) const override {
+    const std::size_t unitStart = Unit(Position(offset), boundary).first;
+    if (unitStart == 0) {
+      *start = *end = 0;
+      return {};
+    }
+    return textAtOffset(Offset(unitStart) - 1, boundary, start, end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                          int* end) const override {
+    const std::size_t unitEnd = Unit(Position(offset), boundary).second;
+    if (unitEnd >= body->Editor().Bytes().Size()) {
+      *start = *end = characterCount();
+      return {};
+    }
+    return textAtOffset(Offset(unitEnd), boundary, start, end);
+  }
+
+  // Editable text.
+  void deleteText(int start, int end) override { replaceText(start, end, {}); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int start, int end, const QString& text) override {
+    body->ReplaceRange(Position(start), Position(end), text);
+  }
+
+ private:
+  int Offset(std::size_t position) const {
+    return static_cast<int>(body->Editor().Body().CharacterOf(position));
+  }
+  std::size_t Position(int offset) const {
+    return body->Editor().Body().PositionOfCharacter(static_cast<std::size_t>(std::max(offset, 0)));
+  }
+
+  // The unit of text of the boundary's kind that holds the position.
+  std::pair<std::size_t, std::size_t> Unit(std::size_t position,
+                                           QAccessible::TextBoundaryType boundary) const {
+    const TBodyText& text = body->Editor().Body();
+    const TLineIndex& lines = text.Lines();
+    switch (boundary) {
+      case QAccessible::CharBoundary:
+        return {position, body->NextCharacter(position)};
+      case QAccessible::WordBoundary:
+        return body->WordAt(position);
+      case QAccessible::LineBoundary:
+        return body->VisualLineAt(position);
+      case QAccessible::SentenceBoundary:
+      case QAccessible::ParagraphBoundary: {
+        const std::size_t line = lines.LineOf(position);
+        const std::size_t next =
+            line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : text.Bytes().Size();
+        return {lines.LineStart(line), next};
+      }
+      case QAccessible::NoBoundary:
+        return {0, text.Bytes().Size()};
+    }
+    return {position, position};
+  }
+
+  TBodyView* body;
+};
+
+QAccessibleInterface* BodyAccessible(const QString&, QObject* object) {
+  auto* view = dynamic_cast<TBodyView*>(object);
+  return view != nullptr ? new TBodyAccessible(view) : nullptr;
+}
+
+}  // namespace
+
+void InstallBodyAccessible() {
+  static const bool installed = [] {
+    QAccessible::installFactory(BodyAccessible);
+    return true;
+  }();
+  static_cast<void>(installed);
+}

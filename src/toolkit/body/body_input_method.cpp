@@ -1,0 +1,104 @@
+// TBodyView and input methods: the text being composed is shown at the
+// cursor, underlined as the input method asks, and the committed text is
+// typed. The surrounding text an input method reads is the cursor's stretch.
+
+#include <QInputMethodEvent>
+#include <QTextCharFormat>
+
+#include <algorithm>
+
+#include "toolkit/body/body_view.h"
+
+namespace {
+
+// Past this many units before or after the cursor an input method gets none.
+constexpr int kSurroundingUnits = 1000;
+
+}  // namespace
+
+void TBodyView::inputMethodEvent(QInputMethodEvent* event) {
+  if (readOnly) {
+    event->ignore();
+    return;
+  }
+  const bool replaces = event->replacementLength() > 0 || event->replacementStart() != 0;
+  if (!event->commitString().isEmpty() || replaces) {
+    std::size_t from = editor.SelectionStart();
+    std::size_t to = editor.SelectionEnd();
+    if (replaces && !editor.HasSelection()) {
+      Configure();
+      const TStretchLayout& laid = layout.At(layout.StretchAt(from));
+      const int cursor = laid.IndexOf(from);
+      from = laid.PositionOf(cursor + event->replacementStart());
+      to = laid.PositionOf(cursor + event->replacementStart() + event->replacementLength());
+    }
+    Edit(from, to, BodyBytesOf(event->commitString()), TEditKind::Typed);
+  }
+  preedit = event->preeditString();
+  preeditCursor = static_cast<int>(preedit.size());
+  QList<QTextLayout::FormatRange> formats;
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) {
+      preeditCursor = attribute.start;
+    } else if (attribute.type == QInputMethodEvent::TextFormat) {
+      const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+      if (format.isValid()) {
+        formats.append({attribute.start, attribute.length, format});
+      }
+    }
+  }
+  if (!preedit.isEmpty() && formats.isEmpty()) {
+    QTextCharFormat underlined;
+    underlined.setFontUnderline(true);
+    formats.append({0, static_cast<int>(preedit.size()), underlined});
+  }
+  layout.SetPreedit(editor.Cursor(), preedit, formats);
+  RestartBlink();
+  viewport()->update();
+  event->accept();
+}
+
+QVariant TBodyView::inputMethodQuery(Qt::InputMethodQuery query) const {
+  auto* self = const_cast<TBodyView*>(this);
+  self->Configure();
+  const std::size_t cursor = editor.Cursor();
+  const TStretch stretch = self->layout.StretchAt(cursor);
+  const TStretchLayout& laid = self->layout.At(stretch);
+  const auto indexOf = [&](std::size_t position) {
+    return laid.display.IndexOf(std::clamp(position, stretch.start, stretch.end) - stretch.start);
+  };
+  const int at = indexOf(cursor);
+  const QString surrounding = ReadableRange(stretch.start, stretch.end);
+  switch (query) {
+    case Qt::ImEnabled:
+      return !readOnly;
+    case Qt::ImReadOnly:
+      return readOnly;
+    case Qt::ImHints:
+      return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImFont:
+      return font();
+    case Qt::ImCursorRectangle:
+      return self->CursorRectAt(cursor).translated(viewport()->pos()).toAlignedRect();
+    case Qt::ImAnchorRectangle:
+      return self->CursorRectAt(editor.Anchor()).translated(viewport()->pos()).toAlignedRect();
+    case Qt::ImCursorPosition:
+      return at;
+    case Qt::ImAnchorPosition:
+      return indexOf(editor.Anchor());
+    case Qt::ImAbsolutePosition:
+      return static_cast<qlonglong>(editor.Body().CharacterOf(cursor));
+    case Qt::ImSurroundingText:
+      return surrounding;
+    case Qt::ImCurrentSelection:
+      return ReadableRange(editor.SelectionStart(), editor.SelectionEnd());
+    case Qt::ImTextBeforeCursor:
+      return surrounding.left(at).right(kSurroundingUnits);
+    case Qt::ImTextAfterCursor:
+      return surrounding.mid(at, kSurroundingUnits);
+    case Qt::ImMaximumTextLength:
+      return QVariant();
+    default:
+      return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}

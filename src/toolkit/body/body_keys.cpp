@@ -1,0 +1,336 @@
+// TBodyView's keyboard and the edits it makes: the platform's own key
+// bindings for moving, selecting and the clipboard, as every text field of
+// the desktop takes them, and the few that some platforms leave out.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+#include "toolkit/body/body_view.h"
+
+namespace {
+
+bool Is(const QKeyEvent* event, Qt::KeyboardModifiers modifiers, int key) {
+  return event->key() == key && (event->modifiers() & ~Qt::KeypadModifier) == modifiers;
+}
+
+bool IsContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// Text a key types: no control characters, and no Ctrl without Alt (AltGr).
+bool IsTyping(const QKeyEvent* event) {
+  const QString text = event->text();
+  if (text.isEmpty()) {
+    return false;
+  }
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  if (modifiers & Qt::ControlModifier && !(modifiers & Qt::AltModifier)) {
+    return false;
+  }
+  return std::none_of(text.begin(), text.end(), [](QChar c) {
+    return c.category() == QChar::Other_Control && c != QChar(u'\t');
+  });
+}
+
+}  // namespace
+
+void TBodyView::keyPressEvent(QKeyEvent* event) {
+  if (MoveByKey(event) || ClipboardByKey(event) || (!readOnly && EditByKey(event))) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+bool TBodyView::MoveByKey(QKeyEvent* event) {
+  const TBodyEditor& text = editor;
+  const std::size_t cursor = text.Cursor();
+  const std::size_t size = text.Bytes().Size();
+  const bool extend = event->modifiers() & Qt::ShiftModifier;
+  const auto collapseOr = [&](bool toEnd, std::size_t position) {
+    if (text.HasSelection() && !extend) {
+      return toEnd ? text.SelectionEnd() : text.SelectionStart();
+    }
+    return position;
+  };
+  using Key = QKeySequence;
+  if (event == Key::MoveToNextChar || event == Key::SelectNextChar) {
+    MoveCursor(collapseOr(true, NextCharacter(cursor)), extend);
+  } else if (event == Key::MoveToPreviousChar || event == Key::SelectPreviousChar) {
+    MoveCursor(collapseOr(false, PreviousCharacter(cursor)), extend);
+  } else if (event == Key::MoveToNextWord || event == Key::SelectNextWord) {
+    MoveCursor(NextWord(cursor), extend);
+  } else if (event == Key::MoveToPreviousWord || event == Key::SelectPreviousWord) {
+    MoveCursor(PreviousWord(cursor), extend);
+  } else if (event == Key::MoveToNextLine || event == Key::SelectNextLine) {
+    MoveCursor(LineBelow(cursor, 1), extend, true);
+  } else if (event == Key::MoveToPreviousLine || event == Key::SelectPreviousLine) {
+    MoveCursor(LineBelow(cursor, -1), extend, true);
+  } else if (event == Key::MoveToNextPage || event == Key::SelectNextPage) {
+    const int lines = PageLines();
+    ScrollPage(1);
+    MoveCursor(LineBelow(cursor, lines), extend, true);
+  } else if (event == Key::MoveToPreviousPage || event == Key::SelectPreviousPage) {
+    const int lines = PageLines();
+    ScrollPage(-1);
+    MoveCursor(LineBelow(cursor, -lines), extend, true);
+  } else if (event == Key::MoveToStartOfLine || event == Key::SelectStartOfLine) {
+    MoveCursor(VisualLineAt(cursor).first, extend);
+  } else if (event == Key::MoveToEndOfLine || event == Key::SelectEndOfLine) {
+    MoveCursor(VisualLineAt(cursor).second, extend);
+  } else if (event == Key::MoveToStartOfDocument || event == Key::SelectStartOfDocument) {
+    MoveCursor(0, extend);
+  } else if (event == Key::MoveToEndOfDocument || event == Key::SelectEndOfDocument) {
+    MoveCursor(size, extend);
+  } else if (event == Key::SelectAll) {
+    SelectAll();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TBodyView::ClipboardByKey(QKeyEvent* event) {
+  if (event == QKeySequence::Copy || Is(event, Qt::ControlModifier, Qt::Key_Insert)) {
+    Copy(QClipboard::Clipboard);
+    return true;
+  }
+  return false;
+}
+
+bool TBodyView::EditByKey(QKeyEvent* event) {
+  const std::size_t cursor = editor.Cursor();
+  if (event == QKeySequence::Cut || Is(event, Qt::ShiftModifier, Qt::Key_Delete)) {
+    Cut();
+  } else if (event == QKeySequence::Paste || Is(event, Qt::ShiftModifier, Qt::Key_Insert)) {
+    Paste(QClipboard::Clipboard, cursor);
+  } else if (event == QKeySequence::Undo) {
+    UndoOrRedo(false);
+  } else if (event == QKeySequence::Redo || Is(event, Qt::ControlModifier, Qt::Key_Y)) {
+    UndoOrRedo(true);
+  } else if (event == QKeySequence::DeleteStartOfWord) {
+    editor.HasSelection() ? EraseSelection()
+                          : Edit(PreviousWord(cursor), cursor, {}, TEditKind::Whole);
+  } else if (event == QKeySequence::DeleteEndOfWord) {
+    editor.HasSelection() ? EraseSelection() : Edit(cursor, NextWord(cursor), {}, TEditKind::Whole);
+  } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & Qt::ControlModifier)) {
+    editor.HasSelection() ? EraseSelection()
+                          : Edit(PreviousCodePoint(cursor), cursor, {}, TEditKind::Typed);
+  } else if (event == QKeySequence::Delete) {
+    editor.HasSelection() ? EraseSelection()
+                          : Edit(cursor, NextCharacter(cursor), {}, TEditKind::Typed);
+  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    Edit(editor.SelectionStart(), editor.SelectionEnd(), "\r\n", TEditKind::Whole);
+  } else if (IsTyping(event)) {
+    const std::string bytes = BodyBytesOf(event->text());
+    Edit(editor.SelectionStart(), editor.SelectionEnd(), bytes, TEditKind::Typed);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TBodyView::MoveCursor(std::size_t position, bool extend, bool keepColumn) {
+  if (keepColumn && column < 0) {
+    column = CursorRectAt(editor.Cursor()).left();
+  }
+  const qreal kept = keepColumn ? column : -1;
+  editor.MoveTo(position, extend);
+  EnsureCursorVisible();
+  UpdateScrollRange();
+  column = kept;
+  SelectionChanged();
+}
+
+void TBodyView::SelectRange(std::size_t anchor, std::size_t cursor) {
+  editor.Select(anchor, cursor);
+  column = -1;
+  EnsureCursorVisible();
+  UpdateScrollRange();
+  SelectionChanged();
+}
+
+void TBodyView::SelectAll() {
+  SelectRange(0, editor.Bytes().Size());
+}
+
+// The next place the cursor may stand: after a whole grapheme cluster, a line
+// break, or a stand-in.
+std::size_t TBodyView::NextCharacter(std::size_t position) {
+  Configure();
+  const TStretch stretch = layout.StretchAt(position);
+  if (position >= stretch.end) {
+    TStretch next = stretch;
+    return layout.Next(next) ? next.start : position;
+  }
+  const TStretchLayout& laid = layout.At(stretch);
+  const int index = laid.IndexOf(position);
+  return laid.PositionOf(laid.layout.nextCursorPosition(index));
+}
+
+// Before one code point, as Backspace takes back what was typed a code point
+// at a time; a line break is one.
+std::size_t TBodyView::PreviousCodePoint(std::size_t position) const {
+  const TGapBuffer& bytes = editor.Bytes();
+  if (position == 0) {
+    return 0;
+  }
+  if (position >= 2 && bytes.At(position - 1) == '\n' && bytes.At(position - 2) == '\r') {
+    return position - 2;
+  }
+  std::size_t at = position - 1;
+  while (at > 0 && IsContinuation(bytes.At(at))) {
+    --at;
+  }
+  return at;
+}
+
+std::size_t TBodyView::PreviousCharacter(std::size_t position) const {
+  auto* self = const_cast<TBodyView*>(this);
+  self->Configure();
+  const TStretch stretch = self->layout.StretchAt(position);
+  if (position <= stretch.start) {
+    TStretch previous = stretch;
+    return self->layout.Previous(previous) ? previous.end : position;
+  }
+  const TStretchLayout& laid = self->layout.At(stretch);
+  return laid.PositionOf(laid.layout.previousCursorPosition(laid.IndexOf(position)));
+}
+
+std::size_t TBodyView::NextWord(std::size_t position) {
+  Configure();
+  const TStretch stretch = layout.StretchAt(position);
+  if (position >= stretch.end) {
+    TStretch next = stretch;
+    return layout.Next(next) ? next.start : position;
+  }
+  const TStretchLayout& laid = layout.At(stretch);
+  return laid.PositionOf(
+      laid.layout.nextCursorPosition(laid.IndexOf(position), QTextLayout::SkipWords));
+}
+
+std::size_t TBodyView::PreviousWord(std::size_t position) {
+  Configure();
+  const TStretch stretch = layout.StretchAt(position);
+  if (position <= stretch.start) {
+    TStretch previous = stretch;
+    return layout.Previous(previous) ? previous.end : position;
+  }
+  const TStretchLayout& laid = layout.At(stretch);
+  return laid.PositionOf(
+      laid.layout.previousCursorPosition(laid.IndexOf(position), QTextLayout::SkipWords));
+}
+
+// The position lines visual lines below (above, when negative), at the x
+// that Up and Down keep.
+std::size_t TBodyView::LineBelow(std::size_t position, int lines) {
+  Configure();
+  const qreal x = column >= 0 ? column : CursorRectAt(position).left();
+  TLinePlace place = layout.PlaceOf(position);
+  for (int step = 0; step < std::abs(lines); ++step) {
+    if (!(lines > 0 ? layout.NextLine(place) : layout.PreviousLine(place))) {
+      return lines > 0 ? editor.Bytes().Size() : 0;
+    }
+  }
+  const TStretchLayout& laid = layout.At(place.stretch);
+  const QTextLine line = laid.Line(place.line);
+  return laid.PositionOf(line.xToCursor(x - TextLeft()));
+}
+
+std::pair<std::size_t, std::size_t> TBodyView::VisualLineAt(std::size_t position) {
+  Configure();
+  const TLinePlace place = layout.PlaceOf(position);
+  const TStretchLayout& laid = layout.At(place.stretch);
+  const QTextLine line = laid.Line(place.line);
+  const std::size_t start = laid.PositionOf(line.textStart());
+  std::size_t end = laid.PositionOf(line.textStart() + line.textLength());
+  // A wrapped line ends before the space it wrapped at, where the next starts.
+  if (place.line + 1 < laid.LineCount() && end > start) {
+    end = PreviousCharacter(end);
+  }
+  return {start, end};
+}
+
+// The word, or the run of spaces, that holds the position.
+std::pair<std::size_t, std::size_t> TBodyView::WordAt(std::size_t position) {
+  Configure();
+  const TStretchLayout& laid = layout.At(layout.StretchAt(position));
+  const QString& text = laid.display.text;
+  QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+  words.setPosition(laid.IndexOf(position));
+  int start = words.position();
+  if (!(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
+    start = std::max<int>(words.toPreviousBoundary(), 0);
+  }
+  words.setPosition(start);
+  int end = words.toNextBoundary();
+  if (end < 0) {
+    end = static_cast<int>(text.size());
+  }
+  return {laid.PositionOf(start), laid.PositionOf(end)};
+}
+
+void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind) {
+  if (readOnly || !editor.Replace(from, to, bytes, kind)) {
+    return;
+  }
+  layout.Edited(from, to, bytes.size());
+  TextChanged(from, to - from, bytes.size());
+  SelectionChanged();
+}
+
+void TBodyView::EraseSelection() {
+  Edit(editor.SelectionStart(), editor.SelectionEnd(), {}, TEditKind::Whole);
+}
+
+void TBodyView::ReplaceRange(std::size_t from, std::size_t to, const QString& text) {
+  Edit(from, to, BodyBytesOf(text), TEditKind::Whole);
+}
+
+void TBodyView::Copy(QClipboard::Mode mode) const {
+  if (!editor.HasSelection()) {
+    return;
+  }
+  QGuiApplication::clipboard()->setText(
+      ReadableRange(editor.SelectionStart(), editor.SelectionEnd()), mode);
+}
+
+void TBodyView::Cut() {
+  if (!editor.HasSelection()) {
+    return;
+  }
+  Copy(QClipboard::Clipboard);
+  EraseSelection();
+}
+
+void TBodyView::Paste(QClipboard::Mode mode, std::size_t position) {
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData(mode);
+  if (offered == nullptr || !offered->hasText()) {
+    return;
+  }
+  const std::string bytes = BodyBytesOf(offered->text());
+  if (mode == QClipboard::Selection) {
+    Edit(position, position, bytes, TEditKind::Whole);
+    return;
+  }
+  Edit(editor.SelectionStart(), editor.SelectionEnd(), bytes, TEditKind::Whole);
+}
+
+void TBodyView::UndoOrRedo(bool redo) {
+  const unsigned long before = editor.Revision();
+  if (!(redo ? editor.Redo() : editor.Undo()) || editor.Revision() == before) {
+    return;
+  }
+  layout.Clear();
+  TextChanged(0, 0, 0);
+  SelectionChanged();
+}
+
+QString TBodyView::ReadableRange(std::size_t from, std::size_t to) const {
+  return ReadableText(editor.Bytes().Slice(from, to - from));
+}

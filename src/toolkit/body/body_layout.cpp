@@ -1,0 +1,253 @@
+// TBodyLayout: stretches are found from the line index alone, so that
+// finding the one at a position costs no layout.
+
+#include "toolkit/body/body_layout.h"
+
+#include <QFontMetricsF>
+#include <QPalette>
+#include <QTextOption>
+
+#include <algorithm>
+
+namespace {
+
+// How far back from a piece's limit a space is looked for.
+constexpr std::size_t kCutSearch = 4096;
+
+bool IsContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+QList<QTextLayout::FormatRange> StandInFormats(const TDisplayText& display) {
+  QList<QTextLayout::FormatRange> formats;
+  QTextCharFormat format;
+  format.setForeground(QPalette().brush(QPalette::PlaceholderText));
+  for (const int index : display.standIns) {
+    formats.append({index, 1, format});
+  }
+  return formats;
+}
+
+}  // namespace
+
+TStretchLayout::TStretchLayout(const TStretch& range, const TGapBuffer& bytes, const QFont& font,
+                               qreal width, bool wrap, std::size_t preeditPosition,
+                               const QString& preedit,
+                               const QList<QTextLayout::FormatRange>& preeditFormats)
+    : stretch(range), display(ScreenText(bytes.Slice(range.start, range.end - range.start))) {
+  layout.setText(display.text);
+  layout.setFont(font);
+  layout.setCacheEnabled(true);
+  QTextOption option;
+  option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  option.setUseDesignMetrics(false);
+  layout.setTextOption(option);
+  QList<QTextLayout::FormatRange> formats = StandInFormats(display);
+  const bool composing =
+      !preedit.isEmpty() && preeditPosition >= range.start && preeditPosition <= range.end;
+  if (composing) {
+    preeditIndex = display.IndexOf(preeditPosition - range.start);
+    preeditLength = static_cast<int>(preedit.size());
+    layout.setPreeditArea(preeditIndex, preedit);
+    for (QTextLayout::FormatRange& format : formats) {
+      format.start += format.start >= preeditIndex ? preeditLength : 0;
+    }
+    for (QTextLayout::FormatRange format : preeditFormats) {
+      format.start += preeditIndex;
+      formats.append(format);
+    }
+  }
+  layout.setFormats(formats);
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLeadingIncluded(true);
+    line.setLineWidth(wrap ? width : 1e9);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+}
+
+int TStretchLayout::IndexOf(std::size_t position) const {
+  const int index = display.IndexOf(position - std::min(position, stretch.start));
+  return preeditIndex >= 0 && index > preeditIndex ? index + preeditLength : index;
+}
+
+std::size_t TStretchLayout::PositionOf(int index) const {
+  if (preeditIndex >= 0 && index > preeditIndex) {
+    index = std::max(preeditIndex, index - preeditLength);
+  }
+  return stretch.start + display.OffsetOf(index);
+}
+
+int TStretchLayout::LineOf(std::size_t position) const {
+  const int line = layout.lineForTextPosition(IndexOf(position)).lineNumber();
+  return line < 0 ? LineCount() - 1 : line;
+}
+
+void TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap) {
+  if (newFont == font && newWidth == width && newWrap == wrap) {
+    return;
+  }
+  font = newFont;
+  width = newWidth;
+  wrap = newWrap;
+  cache.clear();
+}
+
+// A stretch before the edit keeps its layout while the bytes that decide its
+// cut are all before it; a paragraph that starts past the edit's line break
+// keeps its stretches, moved.
+void TBodyLayout::Edited(std::size_t from, std::size_t to, std::size_t inserted) {
+  std::unordered_map<std::size_t, std::unique_ptr<TStretchLayout>> kept;
+  for (auto& [start, layout] : cache) {
+    const TStretch& stretch = layout->stretch;
+    if (stretch.end < from && stretch.start + kPiece < from) {
+      kept.emplace(start, std::move(layout));
+    } else if (stretch.paragraphStart && start >= to + 2) {
+      layout->stretch.start = start - to + from + inserted;
+      layout->stretch.end = stretch.end - to + from + inserted;
+      kept.emplace(layout->stretch.start, std::move(layout));
+    }
+  }
+  cache = std::move(kept);
+}
+
+void TBodyLayout::SetPreedit(std::size_t position, const QString& text,
+                             const QList<QTextLayout::FormatRange>& formats) {
+  cache.erase(StretchAt(preeditPosition).start);
+  preeditPosition = position;
+  preeditText = text;
+  preeditFormats = formats;
+  cache.erase(StretchAt(position).start);
+}
+
+std::size_t TBodyLayout::ParagraphEnd(std::size_t line) const {
+  const TLineIndex& lines = body.Lines();
+  return line + 1 < lines.LineCount() ? lines.LineStart(line + 1) - 2 : body.Bytes().Size();
+}
+
+// At most a piece's bytes, ending after the last space before the limit if
+// there is one near it, and never inside a character.
+std::size_t TBodyLayout::PieceEnd(std::size_t start, std::size_t paragraphEnd) const {
+  if (paragraphEnd - start <= kPiece) {
+    return paragraphEnd;
+  }
+  const TGapBuffer& bytes = body.Bytes();
+  const std::size_t limit = start + kPiece;
+  for (std::size_t at = limit; at > limit - kCutSearch; --at) {
+    if (bytes.At(at - 1) == ' ') {
+      return at;
+    }
+  }
+  std::size_t at = limit;
+  while (at > start + 1 && IsContinuation(bytes.At(at))) {
+    --at;
+  }
+  return at;
+}
+
+TStretch TBodyLayout::PieceAt(std::size_t paragraphStart, std::size_t paragraphEnd,
+                              std::size_t position) const {
+  std::size_t start = paragraphStart;
+  for (;;) {
+    const std::size_t end = PieceEnd(start, paragraphEnd);
+    if (position < end || end == paragraphEnd) {
+      return {start, end, start == paragraphStart, end == paragraphEnd};
+    }
+    start = end;
+  }
+}
+
+TStretch TBodyLayout::StretchAt(std::size_t position) const {
+  position = std::min(position, body.Bytes().Size());
+  const std::size_t line = body.Lines().LineOf(position);
+  const std::size_t start = body.Lines().LineStart(line);
+  return PieceAt(start, ParagraphEnd(line), position);
+}
+
+bool TBodyLayout::Next(TStretch& stretch) const {
+  if (!stretch.paragraphEnd) {
+    stretch = StretchAt(stretch.end);
+    return true;
+  }
+  if (stretch.end + 2 > body.Bytes().Size() || body.Bytes().At(stretch.end) != '\r') {
+    return false;
+  }
+  stretch = StretchAt(stretch.end + 2);
+  return true;
+}
+
+bool TBodyLayout::Previous(TStretch& stretch) const {
+  if (stretch.start == 0) {
+    return false;
+  }
+  stretch = StretchAt(stretch.paragraphStart ? stretch.start - 2 : stretch.start - 1);
+  return true;
+}
+
+TStretchLayout& TBodyLayout::At(const TStretch& stretch) {
+  auto found = cache.find(stretch.start);
+  if (found != cache.end() && found->second->stretch == stretch) {
+    return *found->second;
+  }
+  auto layout = std::make_unique<TStretchLayout>(stretch, body.Bytes(), font, width, wrap,
+                                                 preeditPosition, preeditText, preeditFormats);
+  TStretchLayout& made = *layout;
+  cache[stretch.start] = std::move(layout);
+  return made;
+}
+
+TLinePlace TBodyLayout::PlaceOf(std::size_t position) {
+  const TStretch stretch = StretchAt(position);
+  return {stretch, At(stretch).LineOf(position)};
+}
+
+bool TBodyLayout::NextLine(TLinePlace& place) {
+  if (place.line + 1 < At(place.stretch).LineCount()) {
+    ++place.line;
+    return true;
+  }
+  TStretch next = place.stretch;
+  if (!Next(next)) {
+    return false;
+  }
+  place = {next, 0};
+  return true;
+}
+
+bool TBodyLayout::PreviousLine(TLinePlace& place) {
+  if (place.line > 0) {
+    --place.line;
+    return true;
+  }
+  TStretch previous = place.stretch;
+  if (!Previous(previous)) {
+    return false;
+  }
+  place = {previous, std::max(At(previous).LineCount() - 1, 0)};
+  return true;
+}
+
+qreal TBodyLayout::HeightOf(const TLinePlace& place) {
+  const TStretchLayout& layout = At(place.stretch);
+  return place.line < layout.LineCount() ? layout.Line(place.line).height() : 0;
+}
+
+std::size_t TBodyLayout::StartOf(const TLinePlace& place) {
+  const TStretchLayout& layout = At(place.stretch);
+  if (place.line >= layout.LineCount()) {
+    return place.stretch.start;
+  }
+  return layout.PositionOf(layout.Line(place.line).textStart());
+}
+
+void TBodyLayout::KeepOnly(const std::vector<std::size_t>& starts) {
+  for (auto entry = cache.begin(); entry != cache.end();) {
+    if (std::find(starts.begin(), starts.end(), entry->first) == starts.end()) {
+      entry = cache.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The body's text laid out for the screen, a stretch at a time: a paragraph
+// (the text between two line breaks), or a piece of one when it is long, so
+// that no layout ever holds more than a piece. Only the stretches that are
+// drawn or walked through are laid out, each once while it stays in the cache.
+
+#include <QFont>
+#include <QTextLayout>
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+
+#include "text/body_text.h"
+#include "toolkit/body/display_text.h"
+
+struct TStretch {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  bool paragraphStart = true;
+  bool paragraphEnd = true;
+
+  bool operator==(const TStretch&) const = default;
+};
+
+class TStretchLayout {
+ public:
+  // With preedit text, it is shown at the preedit position of the stretch.
+  TStretchLayout(const TStretch& stretch, const TGapBuffer& bytes, const QFont& font, qreal width,
+                 bool wrap, std::size_t preeditPosition, const QString& preedit,
+                 const QList<QTextLayout::FormatRange>& preeditFormats);
+
+  // Moved when an edit before it changes its place, not its text.
+  TStretch stretch;
+  const TDisplayText display;
+  QTextLayout layout;
+
+  int LineCount() const { return layout.lineCount(); }
+  QTextLine Line(int line) const { return layout.lineAt(line); }
+  qreal Height() const { return height; }
+  // Between a byte position of the stretch and the index of its layout.
+  int IndexOf(std::size_t position) const;
+  std::size_t PositionOf(int index) const;
+  int LineOf(std::size_t position) const;
+  // The layout's index of the preedit text's start, or -1 without one.
+  int PreeditIndex() const { return preeditIndex; }
+
+ private:
+  int preeditIndex = -1;
+  int preeditLength = 0;
+  qreal height = 0;
+};
+
+// A line on the screen: the stretch it is in and its number there.
+struct TLinePlace {
+  TStretch stretch;
+  int line = 0;
+};
+
+class TBodyLayout {
+ public:
+  // Bytes in a piece of a long paragraph, cut after a space where one is near.
+  static constexpr std::size_t kPiece = 65536;
+
+  explicit TBodyLayout(const TBodyText& text) : body(text) {}
+
+  // A change of font, width or wrapping lays everything out anew.
+  void Configure(const QFont& font, qreal width, bool wrap);
+  qreal Width() const { return width; }
+  // The text's bytes [from, to) were replaced by inserted bytes: the stretches
+  // of the paragraphs it touched are laid out anew, the others moved.
+  void Edited(std::size_t from, std::size_t to, std::size_t inserted);
+  void Clear() { cache.clear(); }
+  // Lays out the cursor's stretch with text being composed at position.
+  void SetPreedit(std::size_t position, const QString& text,
+                  const QList<QTextLayout::FormatRange>& formats);
+
+  TStretch StretchAt(std::size_t position) const;
+  bool Next(TStretch& stretch) const;
+  bool Previous(TStretch& stretch) const;
+  TStretchLayout& At(const TStretch& stretch);
+
+  TLinePlace PlaceOf(std::size_t position);
+  bool NextLine(TLinePlace& place);
+  bool PreviousLine(TLinePlace& place);
+  qreal HeightOf(const TLinePlace& place);
+  std::size_t StartOf(const TLinePlace& place);
+
+  // Drops the layouts that the last drawing did not use.
+  void KeepOnly(const std::vector<std::size_t>& starts);
+
+ private:
+  std::size_t ParagraphEnd(std::size_t line) const;
+  std::size_t PieceEnd(std::size_t start, std::size_t paragraphEnd) const;
+  TStretch PieceAt(std::size_t paragraphStart, std::size_t paragraphEnd,
+                   std::size_t position) const;
+
+  const TBodyText& body;
+  QFont font;
+  qreal width = 0;
+  bool wrap = true;
+  std::unordered_map<std::size_t, std::unique_ptr<TStretchLayout>> cache;
+  std::size_t preeditPosition = 0;
+  QString preeditText;
+  QList<QTextLayout::FormatRange> preeditFormats;
+};

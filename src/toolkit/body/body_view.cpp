@@ -1,0 +1,409 @@
+// TBodyView: the text, the view over it and its drawing. The view's place is
+// the byte position where its top line starts, so that it survives every
+// layout anew; the hidden scroll bar follows it, counting the body's lines.
+
+#include "toolkit/body/body_view.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleHints>
+
+#include <algorithm>
+
+#include "toolkit/body/body_accessible.h"
+
+namespace {
+
+// Between the frame and the text, as a text document's margin.
+constexpr qreal kMargin = 4;
+
+}  // namespace
+
+TBodyView::TBodyView(QWidget* parent) : QAbstractScrollArea(parent) {
+  InstallBodyAccessible();
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+  verticalScrollBar()->setSingleStep(1);
+}
+
+void TBodyView::SetText(std::string utf8) {
+  const std::size_t removed = editor.Bytes().Size();
+  editor.Reset(std::move(utf8));
+  layout.Clear();
+  topPosition = 0;
+  topShift = 0;
+  TextChanged(0, removed, editor.Bytes().Size());
+}
+
+void TBodyView::Prepend(std::string_view utf8) {
+  editor.Prepend(utf8);
+  layout.Edited(0, 0, utf8.size());
+  topPosition = 0;
+  topShift = 0;
+  TextChanged(0, 0, utf8.size());
+}
+
+void TBodyView::SetReadOnly(bool value) {
+  readOnly = value;
+  setAttribute(Qt::WA_InputMethodEnabled, !value);
+  viewport()->update();
+}
+
+void TBodyView::SetWordWrap(bool value) {
+  wrap = value;
+  Configure();
+  viewport()->update();
+}
+
+void TBodyView::SetCursorPosition(std::size_t position) {
+  MoveCursor(position, false);
+}
+
+void TBodyView::Configure() {
+  layout.Configure(font(), std::max<qreal>(viewport()->width() - 2 * kMargin, 1), wrap);
+}
+
+qreal TBodyView::TextLeft() {
+  return kMargin;
+}
+
+qreal TBodyView::TextHeight() const {
+  return std::max<qreal>(viewport()->height() - 2 * kMargin, 1);
+}
+
+// Called after every change of the bytes, with what was replaced.
+void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t inserted) {
+  Configure();
+  column = -1;
+  if (topPosition > from) {
+    topPosition = from + (topPosition - std::min(topPosition, from + removed)) + inserted;
+    topPosition = std::min(topPosition, editor.Bytes().Size());
+  }
+  EnsureCursorVisible();
+  UpdateScrollRange();
+  RestartBlink();
+  viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent update(this, static_cast<int>(editor.Body().CharacterOf(from)),
+                                      QString(), QString());
+    QAccessible::updateAccessibility(&update);
+  }
+  if (onChange) {
+    onChange();
+  }
+}
+
+void TBodyView::SelectionChanged() {
+  RestartBlink();
+  viewport()->update();
+  if (editor.HasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
+    Copy(QClipboard::Selection);
+  }
+  if (QAccessible::isActive()) {
+    const TBodyText& body = editor.Body();
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(body.CharacterOf(editor.Cursor())));
+    QAccessible::updateAccessibility(&moved);
+    if (editor.HasSelection()) {
+      QAccessibleTextSelectionEvent selected(
+          this, static_cast<int>(body.CharacterOf(editor.SelectionStart())),
+          static_cast<int>(body.CharacterOf(editor.SelectionEnd())));
+      QAccessible::updateAccessibility(&selected);
+    }
+  }
+}
+
+TLinePlace TBodyView::Top() {
+  Configure();
+  return layout.PlaceOf(topPosition);
+}
+
+// The top line at which the text's last line is at the bottom of the view.
+TLinePlace TBodyView::BottomTop() {
+  Configure();
+  TLinePlace place = layout.PlaceOf(editor.Bytes().Size());
+  place.line = std::max(layout.At(place.stretch).LineCount() - 1, 0);
+  qreal height = layout.HeightOf(place);
+  TLinePlace above = place;
+  while (layout.PreviousLine(above)) {
+    height += layout.HeightOf(above);
+    if (height > TextHeight()) {
+      break;
+    }
+    place = above;
+  }
+  return place;
+}
+
+void TBodyView::SetTop(const TLinePlace& place, qreal shift) {
+  TLinePlace top = place;
+  const TLinePlace bottomTop = BottomTop();
+  if (layout.StartOf(top) >= layout.StartOf(bottomTop)) {
+    top = bottomTop;
+    shift = 0;
+  }
+  topPosition = layout.StartOf(top);
+  topShift = std::max<qreal>(shift, 0);
+  UpdateScrollRange();
+  viewport()->update();
+}
+
+void TBodyView::ScrollBy(qreal pixels) {
+  TLinePlace top = Top();
+  qreal shift = topShift + pixels;
+  while (shift < 0 && layout.PreviousLine(top)) {
+    shift += layout.HeightOf(top);
+  }
+  while (shift > 0 && shift >= layout.HeightOf(top)) {
+    TLinePlace next = top;
+    if (!layout.NextLine(next)) {
+      break;
+    }
+    shift -= layout.HeightOf(top);
+    top = next;
+  }
+  SetTop(top, std::max<qreal>(shift, 0));
+}
+
+// The lines a page holds whole, at least one.
+int TBodyView::PageLines() {
+  TLinePlace place = Top();
+  qreal height = layout.HeightOf(place);
+  int lines = 0;
+  while (height <= TextHeight()) {
+    ++lines;
+    if (!layout.NextLine(place)) {
+      break;
+    }
+    height += layout.HeightOf(place);
+  }
+  return std::max(lines, 1);
+}
+
+void TBodyView::ScrollPage(int pages) {
+  TLinePlace top = Top();
+  const int lines = PageLines() * std::abs(pages);
+  for (int step = 0; step < lines; ++step) {
+    if (!(pages > 0 ? layout.NextLine(top) : layout.PreviousLine(top))) {
+      break;
+    }
+  }
+  SetTop(top);
+}
+
+void TBodyView::ScrollToEnd(bool bottom) {
+  SetTop(bottom ? BottomTop() : layout.PlaceOf(0));
+}
+
+void TBodyView::EnsureCursorVisible() {
+  Configure();
+  const TLinePlace cursor = layout.PlaceOf(editor.Cursor());
+  const std::size_t cursorLine = layout.StartOf(cursor);
+  if (cursorLine < topPosition || (cursorLine == topPosition && topShift > 0)) {
+    topPosition = cursorLine;
+    topShift = 0;
+    return;
+  }
+  TLinePlace place = Top();
+  qreal bottom = layout.HeightOf(place) - topShift;
+  while (layout.StartOf(place) != cursorLine) {
+    if (bottom > TextHeight() || !layout.NextLine(place)) {
+      break;
+    }
+    bottom += layout.HeightOf(place);
+  }
+  if (layout.StartOf(place) == cursorLine && bottom <= TextHeight()) {
+    return;
+  }
+  // Below the view: the cursor's line becomes the last one shown.
+  place = cursor;
+  qreal height = layout.HeightOf(place);
+  TLinePlace above = place;
+  while (layout.PreviousLine(above)) {
+    height += layout.HeightOf(above);
+    if (height > TextHeight()) {
+      break;
+    }
+    place = above;
+  }
+  topPosition = layout.StartOf(place);
+  topShift = 0;
+}
+
+// The hidden bar counts the body's lines, so that its value tells how far
+// down the view is and its maximum where the view ends.
+void TBodyView::UpdateScrollRange() {
+  const TLineIndex& lines = editor.Body().Lines();
+  const auto maximum = static_cast<int>(lines.LineOf(layout.StartOf(BottomTop())));
+  QScrollBar* bar = verticalScrollBar();
+  const QSignalBlocker blocker(bar);
+  bar->setRange(0, maximum);
+  bar->setPageStep(PageLines());
+  bar->setValue(static_cast<int>(lines.LineOf(topPosition)));
+}
+
+void TBodyView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  Configure();
+  UpdateScrollRange();
+}
+
+void TBodyView::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
+      event->type() == QEvent::StyleChange) {
+    layout.Clear();
+    Configure();
+    UpdateScrollRange();
+    viewport()->update();
+  }
+}
+
+bool TBodyView::event(QEvent* event) {
+  // Tab moves the focus on, as the form's keyboard decides.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::ControlModifier && !(key->modifiers() & Qt::AltModifier)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+void TBodyView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  RestartBlink();
+  viewport()->update();
+}
+
+void TBodyView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  blinkTimer.stop();
+  viewport()->update();
+}
+
+void TBodyView::RestartBlink() {
+  caretShown = true;
+  const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+  if (hasFocus() && flashTime > 0) {
+    blinkTimer.start(flashTime / 2, this);
+  } else {
+    blinkTimer.stop();
+  }
+}
+
+void TBodyView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == blinkTimer.timerId()) {
+    caretShown = !caretShown;
+    viewport()->update();
+    return;
+  }
+  if (event->timerId() == scrollTimer.timerId()) {
+    AutoScroll();
+    return;
+  }
+  QAbstractScrollArea::timerEvent(event);
+}
+
+QPointF TBodyView::OriginOf(const TLinePlace& place, qreal lineTop) {
+  const TStretchLayout& stretch = layout.At(place.stretch);
+  return {kMargin, lineTop - stretch.Line(place.line).y()};
+}
+
+void TBodyView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QPalette& colors = palette();
+  painter.setPen(colors.color(QPalette::Text));
+  const QRectF clip = event->rect();
+  const std::size_t selectionStart = editor.SelectionStart();
+  const std::size_t selectionEnd = editor.SelectionEnd();
+  QTextCharFormat selected;
+  selected.setBackground(colors.brush(QPalette::Highlight));
+  selected.setForeground(colors.brush(QPalette::HighlightedText));
+  const bool caret = (hasFocus() && caretShown) || dropShown;
+  const std::size_t caretAt = dropShown ? dropPosition : editor.Cursor();
+
+  TLinePlace place = Top();
+  qreal y = kMargin - topShift;
+  std::vector<std::size_t> drawn;
+  while (y < viewport()->height()) {
+    TStretchLayout& stretch = layout.At(place.stretch);
+    const QPointF origin = OriginOf(place, y);
+    QList<QTextLayout::FormatRange> selections;
+    const TStretch& range = stretch.stretch;
+    if (selectionStart < selectionEnd && selectionStart <= range.end &&
+        selectionEnd >= range.start) {
+      const int from = stretch.IndexOf(std::max(selectionStart, range.start));
+      const int to = stretch.IndexOf(std::min(selectionEnd, range.end));
+      selections.append({from, to - from, selected});
+    }
+    stretch.layout.draw(&painter, origin, selections, clip);
+    DrawEscapes(painter, stretch, origin);
+    if (caret && caretAt >= range.start && caretAt <= range.end &&
+        layout.StretchAt(caretAt) == range) {
+      const int index = stretch.PreeditIndex() >= 0 && !dropShown
+                            ? stretch.PreeditIndex() + preeditCursor
+                            : stretch.IndexOf(caretAt);
+      stretch.layout.drawCursor(&painter, origin, index,
+                                style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+    }
+    drawn.push_back(range.start);
+    y = origin.y() + stretch.Height();
+    TStretch next = range;
+    if (!layout.Next(next)) {
+      break;
+    }
+    place = {next, 0};
+  }
+  drawn.push_back(layout.StretchAt(editor.Cursor()).start);
+  drawn.push_back(BottomTop().stretch.start);
+  layout.KeepOnly(drawn);
+}
+
+// An escaped byte is drawn as its two hex digits in a small box, where its
+// stand-in is.
+void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QPointF origin) {
+  if (stretch.display.escapes.empty()) {
+    return;
+  }
+  QFont small = font();
+  small.setPointSizeF(std::max(font().pointSizeF() * 0.6, 4.0));
+  painter.save();
+  painter.setFont(small);
+  const QColor ink = palette().color(QPalette::PlaceholderText);
+  for (const int escape : stretch.display.escapes) {
+    const int index = stretch.IndexOf(stretch.stretch.start + stretch.display.OffsetOf(escape));
+    const QTextLine line = stretch.layout.lineForTextPosition(index);
+    if (!line.isValid()) {
+      continue;
+    }
+    const qreal left = line.cursorToX(index);
+    const qreal right = line.cursorToX(index + 1);
+    const QRectF box(origin.x() + std::min(left, right), origin.y() + line.y() + 1,
+                     std::abs(right - left), line.height() - 2);
+    if (!painter.clipBoundingRect().isEmpty() && !box.intersects(painter.clipBoundingRect())) {
+      continue;
+    }
+    unsigned char byte = 0;
+    const std::size_t at = stretch.stretch.start + stretch.display.OffsetOf(escape);
+    const std::string bytes = editor.Bytes().Slice(at, 3);
+    EscapedByte(bytes, byte);
+    painter.fillRect(box, palette().brush(QPalette::Base));
+    painter.setPen(ink);
+    painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.drawText(box, Qt::AlignCenter, QString::asprintf("%02X", byte));
+  }
+  painter.restore();
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The body's text control: the editable body with its cursor, selection and
+// undo history, drawn a screen at a time from its own buffer. It does what a
+// user expects of a multi-line text field (moving, selecting, the clipboard
+// and the primary selection, undo, the wheel, input methods, drops, a screen
+// reader, a context menu) at the same cost for a body of any size.
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QTextLayout>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "text/body_editor.h"
+#include "toolkit/body/body_layout.h"
+#include "toolkit/edit_words.h"
+
+class QMenu;
+
+class TBodyView : public QAbstractScrollArea {
+ public:
+  explicit TBodyView(QWidget* parent);
+
+  // Called after every change of the text, by the user or the program.
+  std::function<void()> onChange;
+
+  const TBodyEditor& Editor() const { return editor; }
+  // Takes over the bytes, the body's UTF-8: the cursor at the start, the view
+  // at the top, nothing to undo.
+  void SetText(std::string utf8);
+  // Text put before the body by the program, not undone.
+  void Prepend(std::string_view utf8);
+
+  bool IsReadOnly() const { return readOnly; }
+  void SetReadOnly(bool value);
+  void SetWordWrap(bool value);
+  void SetEditWords(const TEditWords& words) { editWords = words; }
+
+  // The cursor at a byte position, the view following it.
+  void SetCursorPosition(std::size_t position);
+  // The view only, by a page or to an end; the cursor stays.
+  void ScrollPage(int pages);
+  void ScrollToEnd(bool bottom);
+  // Pixels down (negative: up), as the wheel and a touchpad scroll.
+  void ScrollBy(qreal pixels);
+
+  // For the screen reader and input methods: where a position is drawn, in
+  // the viewport's coordinates, and the position under a point.
+  QRectF CursorRectAt(std::size_t position);
+  std::size_t PositionAt(QPointF point);
+  // Characters between two positions as a screen reader takes them.
+  QString ReadableRange(std::size_t from, std::size_t to) const;
+  // The edges of the word or the visual line around a position.
+  std::pair<std::size_t, std::size_t> WordAt(std::size_t position);
+  std::pair<std::size_t, std::size_t> VisualLineAt(std::size_t position);
+
+  // The screen reader's edit: [from, to) replaced by text.
+  void ReplaceRange(std::size_t from, std::size_t to, const QString& text);
+  void SelectRange(std::size_t anchor, std::size_t cursor);
+  // The next and the previous place the cursor may stand: a whole grapheme
+  // cluster, a line break or a stand-in away.
+  std::size_t NextCharacter(std::size_t position);
+  std::size_t PreviousCharacter(std::size_t position) const;
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ private:
+  enum class TGrain { Character, Word, Line };
+
+  // Keys.
+  bool MoveByKey(QKeyEvent* event);
+  bool EditByKey(QKeyEvent* event);
+  bool ClipboardByKey(QKeyEvent* event);
+  void MoveCursor(std::size_t position, bool extend, bool keepColumn = false);
+
+  // Positions.
+  std::size_t PreviousCodePoint(std::size_t position) const;
+  std::size_t NextWord(std::size_t position);
+  std::size_t PreviousWord(std::size_t position);
+  std::size_t LineBelow(std::size_t position, int lines);
+  int PageLines();
+
+  // Edits and their consequences.
+  void Edit(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind);
+  void Paste(QClipboard::Mode mode, std::size_t position);
+  void Copy(QClipboard::Mode mode) const;
+  void Cut();
+  void EraseSelection();
+  void UndoOrRedo(bool redo);
+  void SelectAll();
+  void TextChanged(std::size_t from, std::size_t removed, std::size_t inserted);
+  void SelectionChanged();
+
+  // The view.
+  void Configure();
+  qreal TextHeight() const;
+  static qreal TextLeft();
+  TLinePlace Top();
+  TLinePlace BottomTop();
+  void SetTop(const TLinePlace& place, qreal shift = 0);
+  void EnsureCursorVisible();
+  void UpdateScrollRange();
+  QPointF OriginOf(const TLinePlace& place, qreal lineTop);
+  void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin);
+  void RestartBlink();
+  QMenu* ContextMenu();
+  void AutoScroll();
+  void SelectByGrain(std::size_t position);
+
+  TBodyEditor editor;
+  TBodyLayout layout{editor.Body()};
+  TEditWords editWords;
+  bool readOnly = false;
+  bool wrap = true;
+  std::size_t topPosition = 0;
+  qreal topShift = 0;
+  qreal column = -1;  // the x that Up and Down keep, -1: the cursor's own
+
+  QBasicTimer blinkTimer;
+  bool caretShown = true;
+
+  QString preedit;
+  int preeditCursor = 0;
+
+  bool selecting = false;
+  TGrain grain = TGrain::Character;
+  std::pair<std::size_t, std::size_t> grainAnchor;
+  QPointF mousePoint;
+  QElapsedTimer sinceDoubleClick;
+  QPointF doubleClickPoint;
+  QBasicTimer scrollTimer;
+  std::size_t dropPosition = 0;
+  bool dropShown = false;
+};
