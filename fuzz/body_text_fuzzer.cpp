@@ -1,8 +1,8 @@
 // Applies an edit sequence made from the input to the editable body and to a
 // plain byte string, from a starting text the input also gives, and checks
-// after each edit that both hold the same bytes and that the body's line and
-// UTF-16 indexes agree with what is recounted in the string; at the end the
-// undo history takes every edit back and makes it again. The input's first line
+// after each edit that both hold the same bytes and that the body's line,
+// UTF-16 and character counts agree with what is recounted in the string; at
+// the end the undo history takes every edit back and makes it again. The input's first line
 // is the starting text; every following group of bytes is one edit. The whole
 // input, as a file's bytes, must also come back from the body's encoding in a
 // UTF-8 and in a single-byte set.
@@ -27,6 +27,21 @@ std::size_t PositionFrom(std::string_view header, std::size_t size) {
       static_cast<unsigned char>(header[0]) << 8 | static_cast<unsigned char>(header[1]);
   // A little past the end too, where an edit must change nothing.
   return value % (size + 3);
+}
+
+// Characters as a text field counts them: UTF-16 units, a CR LF pair one.
+void CheckCharacters(const TBodyText& body, const std::string& model) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < model.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(model[at]);
+    if ((byte & 0xC0) == 0x80 || (byte == '\n' && at > 0 && model[at - 1] == '\r')) {
+      continue;
+    }
+    FuzzCheck(body.CharacterOf(at) == characters, "a position's character agrees");
+    FuzzCheck(body.PositionOfCharacter(characters) == at, "a character's position agrees");
+    characters += (byte & 0xF8) == 0xF0 ? 2 : 1;
+  }
+  FuzzCheck(body.CharacterOf(model.size()) == characters, "the character counts agree");
 }
 
 void CheckSame(const TBodyText& body, const std::string& model) {
@@ -57,6 +72,7 @@ void CheckSame(const TBodyText& body, const std::string& model) {
     units += (byte & 0xF8) == 0xF0 ? 2 : 1;
   }
   FuzzCheck(utf16.Units() == units, "the UTF-16 lengths agree");
+  CheckCharacters(body, model);
 }
 
 void CheckEncodingRoundTrip(std::string_view bytes) {

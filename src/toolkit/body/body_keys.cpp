@@ -193,7 +193,7 @@ std::size_t TBodyView::PreviousCodePoint(std::size_t position) const {
 std::size_t TBodyView::PreviousCharacter(std::size_t position) const {
   auto* self = const_cast<TBodyView*>(this);
   self->Configure();
-  const TStretch stretch = self->layout.StretchAt(position);
+  const TStretch stretch = self->layout.StretchBefore(position);
   if (position <= stretch.start) {
     TStretch previous = stretch;
     return self->layout.Previous(previous) ? previous.end : position;
@@ -216,7 +216,7 @@ std::size_t TBodyView::NextWord(std::size_t position) {
 
 std::size_t TBodyView::PreviousWord(std::size_t position) {
   Configure();
-  const TStretch stretch = layout.StretchAt(position);
+  const TStretch stretch = layout.StretchBefore(position);
   if (position <= stretch.start) {
     TStretch previous = stretch;
     return layout.Previous(previous) ? previous.end : position;

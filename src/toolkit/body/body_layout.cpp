@@ -166,6 +166,14 @@ TStretch TBodyLayout::StretchAt(std::size_t position) const {
   return PieceAt(start, ParagraphEnd(line), position);
 }
 
+TStretch TBodyLayout::StretchBefore(std::size_t position) const {
+  const TStretch stretch = StretchAt(position);
+  if (position == stretch.start && !stretch.paragraphStart) {
+    return StretchAt(position - 1);
+  }
+  return stretch;
+}
+
 bool TBodyLayout::Next(TStretch& stretch) const {
   if (!stretch.paragraphEnd) {
     stretch = StretchAt(stretch.end);

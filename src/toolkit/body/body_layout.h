@@ -76,6 +76,9 @@ class TBodyLayout {
                   const QList<QTextLayout::FormatRange>& formats);
 
   TStretch StretchAt(std::size_t position) const;
+  // The stretch that holds the character before the position: at the edge of
+  // two pieces of a paragraph, the earlier one.
+  TStretch StretchBefore(std::size_t position) const;
   bool Next(TStretch& stretch) const;
   bool Previous(TStretch& stretch) const;
   TStretchLayout& At(const TStretch& stretch);
