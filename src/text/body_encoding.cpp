@@ -4,6 +4,8 @@
 #include "text/body_encoding.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "runtime/errors.h"
@@ -77,8 +79,24 @@ bool IsEscape(char32_t c) {
 }
 
 // Whether the bytes need no work in a UTF-8 locale: strict UTF-8 throughout.
+// Whether the eight bytes at at are all ASCII.
+bool AsciiWordAt(std::string_view bytes, std::size_t at) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::uint64_t word = 0;
+  if (at + sizeof word > bytes.size()) {
+    return false;
+  }
+  std::memcpy(&word, bytes.data() + at, sizeof word);
+  return (word & kHighBits) == 0;
+}
+
+// Runs of ASCII, most of a body, are taken eight bytes at a time.
 bool ValidUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
+    if (AsciiWordAt(bytes, at)) {
+      at += 8;
+      continue;
+    }
     if (static_cast<unsigned char>(bytes[at]) < 0x80) {
       ++at;
       continue;

@@ -67,6 +67,20 @@ void TGapBuffer::MoveGapTo(std::size_t position) const {
   }
 }
 
+std::pair<std::string_view, std::string_view> TGapBuffer::Runs(std::size_t from,
+                                                               std::size_t to) const {
+  to = std::min(to, Size());
+  from = std::min(from, to);
+  const std::string_view all(storage);
+  if (to <= gapStart) {
+    return {all.substr(from, to - from), {}};
+  }
+  if (from >= gapStart) {
+    return {all.substr(from + GapSize(), to - from), {}};
+  }
+  return {all.substr(from, gapStart - from), all.substr(gapEnd, to - gapStart)};
+}
+
 std::string_view TGapBuffer::Contiguous() const {
   MoveGapTo(Size());
   return {storage.data(), gapStart};

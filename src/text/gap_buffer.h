@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class TGapBuffer {
  public:
@@ -21,6 +22,9 @@ class TGapBuffer {
   // count bytes from position, cut at the end of the text.
   std::string Slice(std::size_t position, std::size_t count) const;
   std::string Text() const { return Slice(0, Size()); }
+  // The bytes [from, to) as they lie, in at most two runs, the second empty
+  // when the gap is not inside: for passes that read at memory speed.
+  std::pair<std::string_view, std::string_view> Runs(std::size_t from, std::size_t to) const;
   // The whole text in one piece, for a pass over all of it: the gap moves to
   // the end, which changes no byte of the text.
   std::string_view Contiguous() const;

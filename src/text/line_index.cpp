@@ -64,10 +64,18 @@ void TLineIndex::Replaced(std::size_t position, std::size_t erased, std::size_t 
 }
 
 // Appends the pairs whose CR stands in [from, to), all after those in before.
+// Each CR is found with memchr; only the byte after it is read one by one.
 void TLineIndex::AddPairs(std::size_t from, std::size_t to, const TGapBuffer& text) {
-  for (std::size_t q = from; q < to && q + 1 < size; ++q) {
-    if (text.At(q) == '\r' && text.At(q + 1) == '\n') {
-      before.push_back(q);
+  const auto [first, second] = text.Runs(from, to);
+  std::size_t start = from;
+  for (const std::string_view run : {first, second}) {
+    for (std::size_t at = run.find('\r'); at != std::string_view::npos;
+         at = run.find('\r', at + 1)) {
+      const std::size_t q = start + at;
+      if (q + 1 < size && text.At(q + 1) == '\n') {
+        before.push_back(q);
+      }
     }
+    start += run.size();
   }
 }

@@ -30,8 +30,11 @@ TUtf16Index::TUtf16Index(const TGapBuffer& text, std::size_t checkpointStride)
 
 std::size_t TUtf16Index::UnitsIn(const TGapBuffer& text, std::size_t from, std::size_t to) {
   std::size_t counted = 0;
-  for (std::size_t at = from; at < to; ++at) {
-    counted += UnitsOf(text.At(at));
+  const auto [first, second] = text.Runs(from, to);
+  for (const std::string_view run : {first, second}) {
+    for (const char byte : run) {
+      counted += UnitsOf(byte);
+    }
   }
   return counted;
 }
@@ -112,11 +115,16 @@ void TUtf16Index::Replaced(std::size_t position, std::size_t erased, std::size_t
 void TUtf16Index::AddCheckpoints(std::size_t from, std::size_t to, const TGapBuffer& text) {
   std::size_t offset = from == 0 ? 0 : OffsetOf(from, text);
   std::size_t last = from;
-  for (std::size_t at = from; at < to; ++at) {
-    if (at >= last + stride && !IsContinuation(text.At(at)) && at > from) {
-      before.push_back({at, offset});
-      last = at;
+  for (;;) {
+    std::size_t at = last + std::max<std::size_t>(stride, 1);
+    while (at < to && IsContinuation(text.At(at))) {
+      ++at;
     }
-    offset += UnitsOf(text.At(at));
+    if (at >= to) {
+      return;
+    }
+    offset += UnitsIn(text, last, at);
+    before.push_back({at, offset});
+    last = at;
   }
 }
