@@ -91,7 +91,9 @@ QVariant TBodyView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImSurroundingText:
       return surrounding;
     case Qt::ImCurrentSelection:
-      return ReadableRange(editor.SelectionStart(), editor.SelectionEnd());
+      // The part in the cursor's stretch: no input method needs more.
+      return ReadableRange(std::clamp(editor.SelectionStart(), stretch.start, stretch.end),
+                           std::clamp(editor.SelectionEnd(), stretch.start, stretch.end));
     case Qt::ImTextBeforeCursor:
       return surrounding.left(at).right(kSurroundingUnits);
     case Qt::ImTextAfterCursor:

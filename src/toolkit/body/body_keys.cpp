@@ -32,9 +32,8 @@ bool IsTyping(const QKeyEvent* event) {
   if (modifiers & Qt::ControlModifier && !(modifiers & Qt::AltModifier)) {
     return false;
   }
-  return std::none_of(text.begin(), text.end(), [](QChar c) {
-    return c.category() == QChar::Other_Control && c != QChar(u'\t');
-  });
+  return std::none_of(text.begin(), text.end(),
+                      [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 }  // namespace
@@ -140,6 +139,9 @@ void TBodyView::MoveCursor(std::size_t position, bool extend, bool keepColumn) {
     column = CursorRectAt(editor.Cursor()).left();
   }
   const qreal kept = keepColumn ? column : -1;
+  if (!extend) {
+    KeepPrimarySelection();
+  }
   editor.MoveTo(position, extend);
   EnsureCursorVisible();
   UpdateScrollRange();
@@ -148,6 +150,7 @@ void TBodyView::MoveCursor(std::size_t position, bool extend, bool keepColumn) {
 }
 
 void TBodyView::SelectRange(std::size_t anchor, std::size_t cursor) {
+  KeepPrimarySelection();
   editor.Select(anchor, cursor);
   column = -1;
   EnsureCursorVisible();
@@ -276,7 +279,11 @@ std::pair<std::size_t, std::size_t> TBodyView::WordAt(std::size_t position) {
 }
 
 void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind) {
-  if (readOnly || !editor.Replace(from, to, bytes, kind)) {
+  if (readOnly || (from == to && bytes.empty())) {
+    return;
+  }
+  KeepPrimarySelection();
+  if (!editor.Replace(from, to, bytes, kind)) {
     return;
   }
   layout.Edited(from, to, bytes.size());
@@ -322,6 +329,7 @@ void TBodyView::Paste(QClipboard::Mode mode, std::size_t position) {
 }
 
 void TBodyView::UndoOrRedo(bool redo) {
+  KeepPrimarySelection();
   const unsigned long before = editor.Revision();
   if (!(redo ? editor.Redo() : editor.Undo()) || editor.Revision() == before) {
     return;

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethod>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -38,7 +39,12 @@ TBodyView::TBodyView(QWidget* parent) : QAbstractScrollArea(parent) {
   verticalScrollBar()->setSingleStep(1);
 }
 
+TBodyView::~TBodyView() {
+  KeepPrimarySelection();
+}
+
 void TBodyView::SetText(std::string utf8) {
+  KeepPrimarySelection();
   const std::size_t removed = editor.Bytes().Size();
   editor.Reset(std::move(utf8));
   layout.Clear();
@@ -48,6 +54,7 @@ void TBodyView::SetText(std::string utf8) {
 }
 
 void TBodyView::Prepend(std::string_view utf8) {
+  KeepPrimarySelection();
   editor.Prepend(utf8);
   layout.Edited(0, 0, utf8.size());
   topPosition = 0;
@@ -108,8 +115,9 @@ void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t i
 void TBodyView::SelectionChanged() {
   RestartBlink();
   viewport()->update();
-  if (editor.HasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
-    Copy(QClipboard::Selection);
+  OfferPrimarySelection();
+  if (hasFocus()) {
+    QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
   }
   if (QAccessible::isActive()) {
     const TBodyText& body = editor.Body();
@@ -122,6 +130,26 @@ void TBodyView::SelectionChanged() {
       QAccessible::updateAccessibility(&selected);
     }
   }
+}
+
+void TBodyView::KeepPrimarySelection() {
+  if (primaryOffer) {
+    primaryOffer->Freeze();
+    primaryOffer = nullptr;
+  }
+}
+
+void TBodyView::OfferPrimarySelection() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!editor.HasSelection() || !clipboard->supportsSelection()) {
+    return;
+  }
+  if (primaryOffer && clipboard->mimeData(QClipboard::Selection) == primaryOffer) {
+    return;
+  }
+  primaryOffer = new TPrimarySelection(
+      [this] { return ReadableRange(editor.SelectionStart(), editor.SelectionEnd()); });
+  clipboard->setMimeData(primaryOffer, QClipboard::Selection);
 }
 
 TLinePlace TBodyView::Top() {

@@ -9,6 +9,7 @@
 #include <QBasicTimer>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTextLayout>
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 #include "text/body_editor.h"
 #include "toolkit/body/body_layout.h"
+#include "toolkit/body/primary_selection.h"
 #include "toolkit/edit_words.h"
 
 class QMenu;
@@ -25,6 +27,7 @@ class QMenu;
 class TBodyView : public QAbstractScrollArea {
  public:
   explicit TBodyView(QWidget* parent);
+  ~TBodyView() override;
 
   // Called after every change of the text, by the user or the program.
   std::function<void()> onChange;
@@ -115,6 +118,10 @@ class TBodyView : public QAbstractScrollArea {
   void SelectAll();
   void TextChanged(std::size_t from, std::size_t removed, std::size_t inserted);
   void SelectionChanged();
+  // Before the selection goes or its text changes, the primary selection
+  // keeps what it offered.
+  void KeepPrimarySelection();
+  void OfferPrimarySelection();
 
   // The view.
   void Configure();
@@ -154,6 +161,7 @@ class TBodyView : public QAbstractScrollArea {
   QElapsedTimer sinceDoubleClick;
   QPointF doubleClickPoint;
   QBasicTimer scrollTimer;
+  QPointer<TPrimarySelection> primaryOffer;
   std::size_t dropPosition = 0;
   bool dropShown = false;
 };
