@@ -143,6 +143,12 @@ std::string TBodyEncoding::Encoded(std::string_view text) const {
   bytes.reserve(text.size());
   std::vector<char32_t> unencodable;
   for (std::size_t at = 0; at < text.size();) {
+    // ASCII is itself in UTF-8, and most of a body.
+    if (codePage.IsUtf8() && AsciiWordAt(text, at)) {
+      bytes.append(text, at, 8);
+      at += 8;
+      continue;
+    }
     const TSequence sequence = ReadUtf8(text, at, true);
     const bool read = sequence.length > 0;
     // The text is the control's own UTF-8; a broken byte in it is its own too.
