@@ -5,12 +5,13 @@
 set -euo pipefail
 
 # Build, program, unit, window and end-to-end tests, and the reader's fuzz target.
+# xclip stands in for another program on the X clipboard and primary selection.
 # weston and Qt's Wayland platform plugin run the main path under a real compositor.
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev
   qt6-base-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
-  xvfb xauth xdotool openbox x11-utils
+  xvfb xauth xdotool openbox x11-utils xclip
   weston qt6-wayland
   locales
   clang libclang-rt-14-dev

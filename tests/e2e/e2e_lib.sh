@@ -169,3 +169,52 @@ ExpectOutboxFile() {
   } >"$scratch/expected"
   cmp "$scratch/expected" "$file" || Fail "outbox file differs from the expected bytes"
 }
+
+# FindBody: where the body is in the program's window, in the window's own
+# pixels, from its width and the design: the body at (2, 96) of an outer width
+# of 300, 22 narrower than that and 168 lower than the window, its text 5 in
+# from its edge in lines of 13, all at the font's scale (the design's line
+# height of 13 against the font's). Waits first until the first activation's
+# shift has moved the window: a point found before it would miss the body.
+# Sets bodyLeft, bodyTop, bodyWidth, bodyHeight and bodyLineHeight.
+FindBody() {
+  RequireX FindBody
+  local last='' now still=0
+  for _ in $(seq 100); do
+    now=$(xdotool getwindowgeometry "$programWindow") || Fail "cannot read where the window is"
+    [[ $now == "$last" ]] && still=$((still + 1)) || still=0
+    last=$now
+    [[ $still -ge 5 ]] && break
+    sleep 0.1
+  done
+  [[ $still -ge 5 ]] || Fail "the window kept moving"
+  local WIDTH HEIGHT frame=(0 0 0 0) extents
+  eval "$(xdotool getwindowgeometry --shell "$programWindow" | grep -E '^(WIDTH|HEIGHT)=')"
+  extents=$(xprop -id "$programWindow" _NET_FRAME_EXTENTS)
+  [[ $extents =~ =\ *([0-9]+),\ *([0-9]+),\ *([0-9]+),\ *([0-9]+) ]] &&
+    frame=("${BASH_REMATCH[@]:1}")
+  read -r bodyLeft bodyTop bodyWidth bodyHeight bodyLineHeight < <(
+    awk -v width=$((WIDTH + frame[0] + frame[1])) -v height=$((HEIGHT + frame[2] + frame[3])) 'BEGIN {
+      s = width / 300
+      printf "%d %d %d %d %d\n", 2 * s + 0.5, 96 * s + 0.5, width - 22 * s + 0.5,
+        height - 168 * s + 0.5, 13 * s + 0.5
+    }')
+}
+
+# MouseToBody LINE WHERE: moves the pointer onto the body's line LINE (from 1)
+# where a click stands the cursor at the line's start (WHERE start: in the
+# margin before the text), a few pixels into its first word (word) or at its
+# end (end: far to the right of a short line). These places need no
+# character's width.
+MouseToBody() {
+  local line=$1 x y
+  case $2 in
+    start) x=$((bodyLeft + 3)) ;;
+    word) x=$((bodyLeft + 5 + bodyLineHeight / 3)) ;;
+    end) x=$((bodyLeft + bodyWidth - 8)) ;;
+    *) Fail "MouseToBody: no place $2" ;;
+  esac
+  y=$((bodyTop + 5 + (line - 1) * bodyLineHeight + bodyLineHeight / 2))
+  ((y < bodyTop + bodyHeight - 5)) || Fail "MouseToBody: line $line is below the body"
+  xdotool mousemove --window "$programWindow" --sync "$x" "$y"
+}
