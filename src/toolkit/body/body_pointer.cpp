@@ -86,12 +86,15 @@ void TBodyView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const std::size_t position = PositionAt(point);
+  // By the events' own times, so that a busy moment between them does not
+  // turn a quick third click into a first one.
   const bool tripleClick =
-      sinceDoubleClick.isValid() &&
-      sinceDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+      afterDoubleClick &&
+      event->timestamp() - doubleClickTime <
+          static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
       (point - doubleClickPoint).manhattanLength() <
           QGuiApplication::styleHints()->startDragDistance();
-  sinceDoubleClick.invalidate();
+  afterDoubleClick = false;
   selecting = true;
   mousePoint = point;
   if (tripleClick) {
@@ -112,7 +115,8 @@ void TBodyView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     return;
   }
-  sinceDoubleClick.start();
+  afterDoubleClick = true;
+  doubleClickTime = event->timestamp();
   doubleClickPoint = event->position();
   selecting = true;
   grain = TGrain::Word;

@@ -8,7 +8,6 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTextLayout>
 
@@ -158,7 +157,8 @@ class TBodyView : public QAbstractScrollArea {
   TGrain grain = TGrain::Character;
   std::pair<std::size_t, std::size_t> grainAnchor;
   QPointF mousePoint;
-  QElapsedTimer sinceDoubleClick;
+  bool afterDoubleClick = false;
+  quint64 doubleClickTime = 0;
   QPointF doubleClickPoint;
   QBasicTimer scrollTimer;
   QPointer<TPrimarySelection> primaryOffer;
