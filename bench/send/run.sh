@@ -6,19 +6,23 @@
 # directory and flush them to disk, the two taking turns. The outbox lies on a disk, as
 # flushes cost nothing on tmpfs: under the build tree, or in SEND_DIRECTORY. Prints the
 # medians of the rounds and their ratio.
-# Usage: run.sh [ROUNDS]   (default 5; BUILD_DIR defaults to build/ at the top of the tree)
+# Usage: run.sh [ROUNDS] [LARGE_ROUNDS]   (its only body is a large one, so it takes the
+# rounds that the other benchmarks give their large bodies, default 5, and leaves ROUNDS
+# to them; BUILD_DIR defaults to build/ at the top of the tree)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 buildDir=${BUILD_DIR:-$root/build}
-rounds=${1:-5}
+smallRounds=${1:-}
+rounds=${2:-5}
 # Generous enough for a control that lays out all of 50 MB at the start.
 timeoutSeconds=600
 
 if [[ "${VELTRANE_BENCH_SESSION:-}" != "1" ]]; then
   export VELTRANE_BENCH_SESSION=1 BUILD_DIR="$buildDir"
-  exec bash "$root/tests/e2e/x_session.sh" --screen 1280x1024x24 -- bash "$here/run.sh" "$rounds"
+  exec bash "$root/tests/e2e/x_session.sh" --screen 1280x1024x24 -- \
+    bash "$here/run.sh" "$smallRounds" "$rounds"
 fi
 
 keyLatency="$buildDir/bench/typing/bench_key_latency"
