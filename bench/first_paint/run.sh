@@ -76,7 +76,7 @@ Sample() {
   local line samples="$work/$message.$name"
   if line=$("$waitPaint" --timeout "$timeoutSeconds" -- "$@" 2>>"$samples.log" </dev/null); then
     sed -E 's/first_paint_ms=([0-9.]+) .* max_rss_kb=([0-9]+)/\1 \2/' <<<"$line" >>"$samples"
-  elif grep -q 'timed out' "$samples.log"; then
+  elif tail -n 1 "$samples.log" | grep -q 'timed out'; then
     touch "$samples.unfinished"
   else
     echo "first_paint: $name on the $message message failed in this round: $(tail -n 1 "$samples.log")" >&2

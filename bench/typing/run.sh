@@ -113,7 +113,7 @@ Sample() {
     2>>"$samples.log" </dev/null); then
     sed -E 's/.*median_ms=([0-9.]+) .*p90_ms=([0-9.]+) .*p99_ms=([0-9.]+) .*/\1 \2 \3/' \
       <<<"$line" >>"$samples"
-  elif grep -q 'timed out' "$samples.log"; then
+  elif tail -n 1 "$samples.log" | grep -q 'timed out'; then
     touch "$samples.unfinished"
   else
     echo "typing: $subject, ${caseLabel[$case]}, failed in this round: $(tail -n 1 "$samples.log")" >&2
