@@ -150,7 +150,7 @@ P99Of() { Percentile "$work/$1.$2.times" 99; }
 Row() {
   local case=$1 subject=$2 samples="$work/$1.$2" figures
   if [[ -e "$samples.unfinished" ]]; then
-    figures="did not finish in the timeouts"
+    figures="did not finish in time ($timeoutSeconds s, 30 s a press)"
   elif [[ -s "$samples" ]]; then
     figures=$(printf '%9.3f %9.3f' "$(MedianOf "$case" "$subject")" "$(P99Of "$case" "$subject")")
   else
