@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The benchmark command: installs what is missing (with the benchmarks' own tools),
 # builds the tree into build/ and runs every benchmark in turn, each through its
-# bench/*/run.sh: the reader, first paint and memory, typing, and delivery. Every
+# bench/*/run.sh: delivery, first paint and memory, the reader, Send, and typing. Every
 # figure of the README's table comes from this run.
-# Usage: bench.sh [ROUNDS]   (each benchmark picks its own default; the reader and
-# delivery benchmarks keep their own rounds)
+# Usage: bench.sh [ROUNDS [LARGE_ROUNDS]]   (the rounds of the small and of the large
+# bodies; each benchmark picks its own defaults, and the reader and delivery benchmarks
+# keep their own rounds)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

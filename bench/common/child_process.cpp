@@ -30,6 +30,14 @@ bool ChildEnded(pid_t child) {
   return waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
 }
 
+int EndedChildStatus(pid_t child) {
+  siginfo_t info{};
+  if (waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != child) {
+    throw std::runtime_error("the command has not ended");
+  }
+  return info.si_code == CLD_EXITED ? info.si_status : -1;
+}
+
 long EndChild(pid_t child) {
   kill(child, SIGTERM);
   rusage usage{};

@@ -11,5 +11,9 @@ pid_t LaunchCommand(char** command);
 // its peak memory.
 bool ChildEnded(pid_t child);
 
+// The status of a child that ChildEnded has seen end, or -1 when a signal ended it; leaves
+// it unreaped.
+int EndedChildStatus(pid_t child);
+
 // Ends the child (TERM, then KILL after a grace period) and returns its peak memory in KB.
 long EndChild(pid_t child);

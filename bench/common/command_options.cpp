@@ -10,6 +10,11 @@ double TCommandOptions::Number(std::string_view name, double fallback) const {
   return value == values.end() ? fallback : std::stod(value->second);
 }
 
+std::string TCommandOptions::Text(std::string_view name) const {
+  const auto value = values.find(name);
+  return value == values.end() ? std::string() : value->second;
+}
+
 TCommandOptions ParseCommandOptions(int argc, char** argv,
                                     std::initializer_list<std::string_view> names) {
   TCommandOptions options;

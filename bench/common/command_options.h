@@ -13,6 +13,8 @@ struct TCommandOptions {
   char** command = nullptr;
 
   double Number(std::string_view name, double fallback) const;
+  // Empty when the option is not given.
+  std::string Text(std::string_view name) const;
 };
 
 TCommandOptions ParseCommandOptions(int argc, char** argv,

@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
 # First-paint benchmark: time from launch to the window's first drawing, measured from
 # outside by bench_wait_paint on a private Xvfb without a window manager. Compares the
-# program with a bare Qt window holding the same controls (the toolkit's floor) and, for
-# a typical message, with the dialog tools one could show a text file with instead; and,
-# for large bodies, its peak memory with the floor's. Prints medians and ratios of one run.
-# Usage: run.sh [ROUNDS]   (BUILD_DIR defaults to build/ at the top of the tree)
+# program with a bare Qt window holding the same controls and text (the toolkit's floor)
+# and, for a typical message, with the dialog tools one could show a text file with
+# instead; and each subject's peak memory. Bodies: a typical message, 5 MB and 50 MB of
+# short lines, and 50 MB as one line without a break, which the program is held against
+# its own 50 MB of short lines. A subject that cannot draw a window in its timeout is
+# reported as not finishing and left out of that body's later rounds. Prints medians over
+# the rounds, the subjects taking turns, and each ratio with its goal where it has one.
+# Usage: run.sh [ROUNDS] [LARGE_ROUNDS]   (rounds of the typical message, default 15, and
+# of the large bodies, default 5; BUILD_DIR defaults to build/ at the top of the tree)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 buildDir=${BUILD_DIR:-$root/build}
-rounds=${1:-11}
+rounds=${1:-15}
+largeRounds=${2:-5}
+# The goals near 1 need the median of at least this many rounds to tell a difference.
+leastRounds=15
+# Generous enough for a control that lays out the whole 50 MB at the start.
+timeoutSeconds=600
 
 if [[ "${VELTRANE_BENCH_SESSION:-}" != "1" ]]; then
   export VELTRANE_BENCH_SESSION=1 BUILD_DIR="$buildDir"
-  exec bash "$root/tests/e2e/x_session.sh" --screen 1280x1024x24 -- bash "$here/run.sh" "$rounds"
+  exec bash "$root/tests/e2e/x_session.sh" --screen 1280x1024x24 -- \
+    bash "$here/run.sh" "$rounds" "$largeRounds"
 fi
 
 waitPaint="$buildDir/bench/first_paint/bench_wait_paint"
@@ -27,40 +38,56 @@ for binary in "$waitPaint" "$bareWindow" "$program"; do
   fi
 done
 
+# Median, Ratio and Count; a median is empty when no round succeeded.
+# shellcheck source-path=SCRIPTDIR source=../common/stats.sh
+source "$here/../common/stats.sh"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Quiet and equal for every subject: no accessibility bus to wait for, a runtime directory.
 export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1 GDK_BACKEND=x11
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# A message file with the given body size in bytes, lines of 70 characters and CR LF.
+sentence='Please find the figures for the second quarter below; the totals are'
+
+# A message file with the given body size in bytes: lines of 70 characters and CR LF,
+# or with "one-line" the same sentences after one another without a line break.
 WriteMessage() {
-  local path=$1 bodyBytes=$2
+  local path=$1 bodyBytes=$2 shape=${3:-lines}
   printf '%s\r\n' anna.berg@example.org '14.03.2025 09:26:53' \
     you@example.org team@example.org lars.holm@example.org '' >"$path"
-  head -c "$bodyBytes" < <(yes $'Please find the figures for the second quarter below; the totals are\r') \
-    >>"$path"
+  if [[ "$shape" == one-line ]]; then
+    head -c "$bodyBytes" < <(yes "$sentence" | tr '\n' ' ') >>"$path"
+  else
+    head -c "$bodyBytes" < <(yes "$sentence"$'\r') >>"$path"
+  fi
 }
 
 WriteMessage "$work/typical.vtmsg" 1500
 WriteMessage "$work/5mb.vtmsg" 5000000
 WriteMessage "$work/50mb.vtmsg" 50000000
+WriteMessage "$work/50mb-1line.vtmsg" 50000000 one-line
 
-# Runs one subject once and appends "paint-ms max-rss-kb" to its sample file.
+# Runs one subject once and appends "paint-ms max-rss-kb" to its sample file; a timeout
+# leaves a mark that keeps the subject out of the body's later rounds.
 Sample() {
   local name=$1 message=$2
   shift 2
-  local line
-  if line=$("$waitPaint" --timeout 120 -- "$@" 2>>"$work/$name.log" </dev/null); then
-    sed -E 's/first_paint_ms=([0-9.]+) .* max_rss_kb=([0-9]+)/\1 \2/' <<<"$line" \
-      >>"$work/$message.$name"
+  local line samples="$work/$message.$name"
+  if line=$("$waitPaint" --timeout "$timeoutSeconds" -- "$@" 2>>"$samples.log" </dev/null); then
+    sed -E 's/first_paint_ms=([0-9.]+) .* max_rss_kb=([0-9]+)/\1 \2/' <<<"$line" >>"$samples"
+  elif tail -n 1 "$samples.log" | grep -q 'timed out'; then
+    touch "$samples.unfinished"
   else
-    echo "first_paint: $name on the $message message failed in this round" >&2
+    echo "first_paint: $name on the $message message failed in this round: $(tail -n 1 "$samples.log")" >&2
   fi
 }
 
 RunSubject() {
   local name=$1 message=$2 file="$work/$2.vtmsg"
+  if [[ -e "$work/$message.$name.unfinished" ]]; then
+    return
+  fi
   case "$name" in
     veltrane-mail)
       local outbox
@@ -83,53 +110,84 @@ for tool in xmessage yad zenity; do
   fi
 done
 
-# Rounds alternate the subjects, and each round starts with the next one, so that neither
-# warm caches nor the order favour any subject.
+# Rounds alternate the runs, each a subject on a message ("subject:message"), and each
+# round starts with the next one, so that neither warm caches nor the order favour any.
 RunRounds() {
-  local message=$1
+  local count=$1
   shift
-  local subjects=("$@") round index count=$#
-  for ((round = 0; round < rounds; ++round)); do
-    for ((index = 0; index < count; ++index)); do
-      RunSubject "${subjects[(round + index) % count]}" "$message"
+  local runs=("$@") round index
+  for ((round = 0; round < count; ++round)); do
+    for ((index = 0; index < ${#runs[@]}; ++index)); do
+      local run=${runs[(round + index) % ${#runs[@]}]}
+      RunSubject "${run%%:*}" "${run#*:}"
     done
   done
 }
 
-echo "first_paint: $rounds rounds of each subject on Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null), no window manager"
-RunRounds typical veltrane-mail floor "${tools[@]}"
-RunRounds 5mb veltrane-mail floor
-RunRounds 50mb veltrane-mail floor
+typicalRuns=(veltrane-mail:typical floor:typical)
+for tool in "${tools[@]}"; do
+  typicalRuns+=("$tool:typical")
+done
+echo "first_paint: Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null), no window manager; $rounds rounds of the typical message, $largeRounds of each large body"
+RunRounds "$rounds" "${typicalRuns[@]}"
+RunRounds "$largeRounds" veltrane-mail:5mb floor:5mb
+RunRounds "$largeRounds" veltrane-mail:50mb floor:50mb veltrane-mail:50mb-1line floor:50mb-1line
 
-# Median and Ratio; a median is empty when no round succeeded.
-source "$here/../common/stats.sh"
+# The decimals shown of each column of the samples: milliseconds, then kilobytes.
+columnDecimals=(- 1 0)
 
-Rounds() {
-  if [[ -f "$1" ]]; then wc -l <"$1"; else echo 0; fi
+# Row MESSAGE SUBJECT COLUMN [COMPARISON]: the subject's median on the message, its count
+# of rounds and what it is compared with.
+Row() {
+  local message=$1 subject=$2 column=$3 comparison=${4:-}
+  local samples="$work/$message.$subject" figure
+  if [[ -e "$samples.unfinished" ]]; then
+    figure="did not finish in $timeoutSeconds s"
+  else
+    figure=$(Median "$samples" "$column")
+    [[ -z "$figure" ]] || figure=$(printf '%.*f' "${columnDecimals[column]}" "$figure")
+  fi
+  printf '  %-10s %-14s %10s %6d   %s\n' "$message" "$subject" "${figure:-failed}" \
+    "$(Count "$samples")" "$comparison" | sed 's/ *$//'
 }
 
+# Compare OURS REFERENCE COLUMN LABEL [GOAL]: the ratio of two medians ("message.subject")
+# after its label, and the goal it is held to.
+Compare() {
+  local ours=$1 reference=$2 column=$3 label=$4 goal=${5:-}
+  printf '%s %s' "$label" "$(Ratio "$(Median "$work/$ours" "$column")" "$(Median "$work/$reference" "$column")")"
+  [[ -z "$goal" ]] || printf ' (goal at most %s)' "$goal"
+}
+
+# Report COLUMN UNIT GOAL-TYPICAL GOAL-50MB GOAL-ONE-LINE [TOOL...]: one table of the
+# figure in that column, the dialog tools beside the typical message.
 Report() {
-  local message=$1 column=$2 unit=$3
-  shift 3
-  local ours other median
-  ours=$(Median "$work/$message.veltrane-mail" "$column")
-  printf '  %-8s %-14s %10s %-3s  %d rounds\n' "$message" veltrane-mail "${ours:-failed}" "$unit" \
-    "$(Rounds "$work/$message.veltrane-mail")"
-  for other in "$@"; do
-    median=$(Median "$work/$message.$other" "$column")
-    printf '  %-8s %-14s %10s %-3s  %d rounds   ours / %s = %s\n' "$message" "$other" \
-      "${median:-failed}" "$unit" "$(Rounds "$work/$message.$other")" \
-      "$other" "$(Ratio "$ours" "$median")"
+  local column=$1 unit=$2 goalTypical=$3 goal50mb=$4 goalOneLine=$5 tool
+  shift 5
+  printf '  %-10s %-14s %10s %6s   %s\n' body subject "$unit" rounds ratio
+  Row typical veltrane-mail "$column"
+  Row typical floor "$column" \
+    "$(Compare typical.veltrane-mail typical.floor "$column" 'ours / floor' "$goalTypical")"
+  for tool in "$@"; do
+    Row typical "$tool" "$column" \
+      "$(Compare typical.veltrane-mail "typical.$tool" "$column" "ours / $tool")"
   done
+  Row 5mb veltrane-mail "$column"
+  Row 5mb floor "$column" "$(Compare 5mb.veltrane-mail 5mb.floor "$column" 'ours / floor')"
+  Row 50mb veltrane-mail "$column"
+  Row 50mb floor "$column" \
+    "$(Compare 50mb.veltrane-mail 50mb.floor "$column" 'ours / floor' "$goal50mb")"
+  Row 50mb-1line veltrane-mail "$column" "$(Compare 50mb-1line.veltrane-mail \
+    50mb.veltrane-mail "$column" 'ours / ours on 50mb' "$goalOneLine")"
+  Row 50mb-1line floor "$column" \
+    "$(Compare 50mb-1line.veltrane-mail 50mb-1line.floor "$column" 'ours / floor')"
 }
 
+fewer=
+((rounds >= leastRounds)) || fewer="; its goal near 1 asks for at least $leastRounds rounds of the typical message"
 echo
-echo "time to first paint (median)"
-Report typical 1 ms floor "${tools[@]}"
-Report 5mb 1 ms floor
-Report 50mb 1 ms floor
+echo "time to first paint, median of the rounds$fewer"
+Report 1 ms 1.10 0.10 2 "${tools[@]}"
 echo
-echo "peak memory, max RSS (median)"
-Report typical 2 KB floor
-Report 5mb 2 KB floor
-Report 50mb 2 KB floor
+echo "peak memory (max RSS), median of the rounds"
+Report 2 KB '' 0.25 ''

@@ -1,10 +1,16 @@
 // Measures, from outside, how soon a command's window shows a typed key: starts the
 // command, waits until its first top-level window is mapped, drawn in and holds the
-// keyboard focus, then presses and releases a letter through XTEST again and again, each
-// time until the X server sees the window drawn in. Prints the median and the 90th
-// percentile of those times, then ends the command. Meant for a private X server without
-// a window manager, where the command's window is the only new one and takes the focus
-// itself. Usage: bench_key_latency [--presses N] [--timeout SECONDS] [--] command [arg...]
+// keyboard focus, presses the keys given to come first (each handled before the next),
+// then presses and releases a letter through XTEST again and again, each time until the
+// X server sees the window drawn in: N times, or fewer once the presses have taken S
+// seconds. Prints the median and the 90th and 99th percentiles of those times, and can
+// add every time to a file. With --ending-keys it then presses those keys and times them
+// to the end of the command, which must end by itself with status 0; otherwise it ends
+// the command. Meant for a private X server without a window manager, where the
+// command's window is the only new one and takes the focus itself.
+// Usage: bench_key_latency [--presses N] [--press-seconds S] [--timeout SECONDS]
+//          [--keys-before KEYS] [--ending-keys KEYS] [--times FILE] [--] command [arg...]
+// KEYS as key_combo.h reads them, for example "ctrl+End" or "alt+s".
 
 #include <poll.h>
 #include <xcb/damage.h>
@@ -12,18 +18,24 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/child_process.h"
 #include "common/command_options.h"
 #include "common/first_window_watch.h"
 #include "common/xcb_support.h"
+#include "typing/key_combo.h"
 
 namespace {
 
@@ -31,36 +43,52 @@ using TClock = std::chrono::steady_clock;
 using TMilliseconds = std::chrono::duration<double, std::milli>;
 
 // The letter typed; its keysym is its ASCII code.
-constexpr uint32_t typedKeysym = 'e';
+constexpr xcb_keysym_t typedKeysym = 'e';
 // Presses before the measured ones, so that a cursor blink pending from the start-up
 // and the first layout of the edited line stay out of the figures.
 constexpr int warmUpPresses = 3;
-// After the first drawing the window still moves, lays out and takes the focus.
+// After the first drawing the window still moves, lays out and takes the focus; after
+// the keys that come first it still draws what they did.
 constexpr std::chrono::milliseconds settleTime{500};
 // Between presses, shorter than half a cursor blink period so that no blink falls into
 // a measured press.
 constexpr std::chrono::milliseconds pauseBetweenPresses{40};
 // One press that shows nothing in this time has failed.
 constexpr std::chrono::seconds pressTimeout{30};
+// A ping answered within this time found the window's event loop with nothing to do.
+constexpr std::chrono::milliseconds quickAnswer{100};
+// How often the end of the command is looked for once the ending keys are pressed.
+constexpr std::chrono::milliseconds endPollInterval{1};
 
 struct TOptions {
   int presses = 50;
+  // Zero: no limit.
+  double pressSeconds = 0;
   double timeoutSeconds = 60;
+  std::vector<TKeyCombo> keysBefore;
+  std::vector<TKeyCombo> endingKeys;
+  std::string timesFile;
   char** command = nullptr;
 };
 
-struct TSummary {
-  double medianMs = 0;
-  double p90Ms = 0;
+struct TResult {
+  std::vector<double> pressMs;
+  std::optional<double> endMs;
 };
 
 TOptions ParseOptions(int argc, char** argv) {
-  const TCommandOptions parsed = ParseCommandOptions(argc, argv, {"--presses", "--timeout"});
+  const TCommandOptions parsed = ParseCommandOptions(
+      argc, argv,
+      {"--presses", "--press-seconds", "--timeout", "--keys-before", "--ending-keys", "--times"});
   const TOptions options{.presses = static_cast<int>(parsed.Number("--presses", 50)),
+                         .pressSeconds = parsed.Number("--press-seconds", 0),
                          .timeoutSeconds = parsed.Number("--timeout", 60),
+                         .keysBefore = ParseKeyCombos(parsed.Text("--keys-before")),
+                         .endingKeys = ParseKeyCombos(parsed.Text("--ending-keys")),
+                         .timesFile = parsed.Text("--times"),
                          .command = parsed.command};
-  if (options.presses < 1) {
-    throw std::invalid_argument("--presses needs a positive count");
+  if (options.presses < 0 || (options.presses == 0 && options.endingKeys.empty())) {
+    throw std::invalid_argument("--presses needs a positive count, or 0 with --ending-keys");
   }
   return options;
 }
@@ -77,11 +105,26 @@ class TChildGuard {
   pid_t child;
 };
 
+xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name) {
+  TReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, false, name.size(), name.data()), nullptr));
+  if (!reply) {
+    throw std::runtime_error("cannot intern the atom " + std::string(name));
+  }
+  return reply->atom;
+}
+
 class TKeyWatch {
  public:
   using THandler = std::function<bool(const xcb_generic_event_t&)>;
 
-  TKeyWatch() { CheckXtest(); }
+  // Answers to pings come to the root window as structure events; the watch itself
+  // follows the root's substructure.
+  TKeyWatch() {
+    const uint32_t eventMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, watch.Root(), XCB_CW_EVENT_MASK, &eventMask);
+    RoundTrip(connection);
+  }
 
   void WaitForWindow(pid_t child, TClock::time_point deadline) {
     WaitFor(child, deadline, "the window to be drawn", [this](const xcb_generic_event_t& event) {
@@ -105,6 +148,17 @@ class TKeyWatch {
     }
   }
 
+  // Each key is handled, however long that takes, before the next goes out; then what
+  // they did has time to reach the screen.
+  void PressAndWait(pid_t child, const std::vector<TKeyCombo>& combos,
+                    TClock::time_point deadline) {
+    for (const TKeyCombo& combo : combos) {
+      keyboard.Press(combo);
+      WaitUntilIdle(child, deadline);
+    }
+    Pause(settleTime);
+  }
+
   // Returns the time from sending the key until the window is drawn in.
   double TimePress(pid_t child, xcb_keycode_t key) {
     xcb_damage_subtract(connection, windowDamage, XCB_NONE, XCB_NONE);
@@ -121,30 +175,63 @@ class TKeyWatch {
     return elapsed;
   }
 
-  xcb_keycode_t KeycodeOf(uint32_t keysym) const {
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    TReply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr));
-    if (!mapping || mapping->keysyms_per_keycode == 0) {
-      throw std::runtime_error("cannot read the keyboard mapping");
+  // Returns the time from sending the keys until the command has ended with status 0.
+  double TimeToEnd(pid_t child, const std::vector<TKeyCombo>& combos, TClock::time_point deadline) {
+    WaitUntilIdle(child, deadline);
+    const TClock::time_point sent = TClock::now();
+    for (const TKeyCombo& combo : combos) {
+      keyboard.Press(combo);
     }
-    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    const int length = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
-    for (int index = 0; index < length; ++index) {
-      if (keysyms[index] == keysym) {
-        return setup->min_keycode + index / mapping->keysyms_per_keycode;
+    while (!ChildEnded(child)) {
+      if (TClock::now() > deadline) {
+        throw std::runtime_error("timed out waiting for the command to end");
       }
+      std::this_thread::sleep_for(endPollInterval);
     }
-    throw std::runtime_error("no key of the keyboard types the letter");
+    const double elapsed = TMilliseconds(TClock::now() - sent).count();
+    const int status = EndedChildStatus(child);
+    if (status != 0) {
+      throw std::runtime_error("the command ended with status " + std::to_string(status));
+    }
+    return elapsed;
   }
 
+  xcb_keycode_t KeycodeOf(xcb_keysym_t keysym) const { return keyboard.KeycodeOf(keysym); }
+
  private:
-  void CheckXtest() const {
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_test_id);
-    if (extension == nullptr || !extension->present) {
-      throw std::runtime_error("the X server has no XTEST extension");
+  // A client may take input in and queue it, answering a ping at once while a key still
+  // waits; the ping after that one comes back only once the queue has been worked off.
+  void WaitUntilIdle(pid_t child, TClock::time_point deadline) {
+    for (int quickInARow = 0; quickInARow < 2;) {
+      const TClock::time_point sent = TClock::now();
+      Ping(child, deadline);
+      quickInARow = TClock::now() - sent < quickAnswer ? quickInARow + 1 : 0;
     }
+  }
+
+  // The window's owner answers _NET_WM_PING from its event loop, on the root window.
+  void Ping(pid_t child, TClock::time_point deadline) {
+    xcb_client_message_event_t ping{};
+    ping.response_type = XCB_CLIENT_MESSAGE;
+    ping.format = 32;
+    ping.window = watch.Window();
+    ping.type = wmProtocols;
+    ping.data.data32[0] = netWmPing;
+    // The answer carries the time stamp back; a count tells this ping from earlier ones.
+    ping.data.data32[1] = ++pingCount;
+    ping.data.data32[2] = watch.Window();
+    xcb_send_event(connection, false, watch.Window(), XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&ping));
+    xcb_flush(connection);
+    WaitFor(child, deadline, "the window to answer a ping (_NET_WM_PING)",
+            [this](const xcb_generic_event_t& event) {
+              if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE) {
+                return false;
+              }
+              const auto& answer = reinterpret_cast<const xcb_client_message_event_t&>(event);
+              return answer.window == watch.Root() && answer.data.data32[0] == netWmPing &&
+                     answer.data.data32[1] == pingCount;
+            });
   }
 
   // Handles events until the handler accepts one; raises the reason it could not.
@@ -215,38 +302,67 @@ class TKeyWatch {
 
   TFirstWindowWatch watch;
   xcb_connection_t* connection = watch.Connection();
+  TKeyboard keyboard{connection};
+  xcb_atom_t wmProtocols = InternAtom(connection, "WM_PROTOCOLS");
+  xcb_atom_t netWmPing = InternAtom(connection, "_NET_WM_PING");
+  uint32_t pingCount = 0;
   xcb_damage_damage_t windowDamage = 0;
 };
 
-// Nearest rank for the percentile; the median of an even count is the mean of the middle two.
-TSummary Summarise(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  const size_t count = times.size();
-  TSummary summary;
-  summary.medianMs = count % 2 ? times[count / 2] : (times[count / 2 - 1] + times[count / 2]) / 2;
-  const size_t rank = static_cast<size_t>(std::ceil(0.9 * static_cast<double>(count)));
-  summary.p90Ms = times[std::max<size_t>(rank, 1) - 1];
-  return summary;
+// Nearest rank of a sorted, non-empty set of times.
+double Percentile(const std::vector<double>& sorted, double fraction) {
+  const auto rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
+  return sorted[std::max<size_t>(rank, 1) - 1];
 }
 
-TSummary Measure(const TOptions& options) {
+// The median of an even count is the mean of the middle two.
+double Median(const std::vector<double>& sorted) {
+  const size_t count = sorted.size();
+  return count % 2 ? sorted[count / 2] : (sorted[count / 2 - 1] + sorted[count / 2]) / 2;
+}
+
+TClock::duration Span(double seconds) {
+  return std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+TResult Measure(const TOptions& options) {
   TKeyWatch watch;
   const TClock::time_point launch = TClock::now();
-  const auto deadline = launch + std::chrono::duration_cast<TClock::duration>(
-                                     std::chrono::duration<double>(options.timeoutSeconds));
+  const TClock::time_point deadline = launch + Span(options.timeoutSeconds);
   const pid_t child = LaunchCommand(options.command);
   TChildGuard guard(child);
   watch.WaitForWindow(child, deadline);
   watch.WaitForFocus(child, deadline);
-  const xcb_keycode_t key = watch.KeycodeOf(typedKeysym);
-  for (int press = 0; press < warmUpPresses; ++press) {
-    watch.TimePress(child, key);
+  if (!options.keysBefore.empty()) {
+    watch.PressAndWait(child, options.keysBefore, deadline);
   }
-  std::vector<double> times;
-  for (int press = 0; press < options.presses; ++press) {
-    times.push_back(watch.TimePress(child, key));
+  TResult result;
+  if (options.presses > 0) {
+    const xcb_keycode_t key = watch.KeycodeOf(typedKeysym);
+    for (int press = 0; press < warmUpPresses; ++press) {
+      watch.TimePress(child, key);
+    }
+    const TClock::time_point stop = options.pressSeconds > 0
+                                        ? TClock::now() + Span(options.pressSeconds)
+                                        : TClock::time_point::max();
+    do {
+      result.pressMs.push_back(watch.TimePress(child, key));
+    } while (static_cast<int>(result.pressMs.size()) < options.presses && TClock::now() < stop);
   }
-  return Summarise(times);
+  if (!options.endingKeys.empty()) {
+    result.endMs = watch.TimeToEnd(child, options.endingKeys, deadline);
+  }
+  return result;
+}
+
+void AddTimes(const std::string& path, const std::vector<double>& times) {
+  std::ofstream file(path, std::ios::app);
+  for (const double time : times) {
+    file << time << '\n';
+  }
+  if (!file.flush()) {
+    throw std::runtime_error("cannot write the times to " + path + ": " + std::strerror(errno));
+  }
 }
 
 }  // namespace
@@ -254,9 +370,22 @@ TSummary Measure(const TOptions& options) {
 int main(int argc, char** argv) {
   try {
     const TOptions options = ParseOptions(argc, argv);
-    const TSummary summary = Measure(options);
-    std::printf("key_latency_median_ms=%.3f key_latency_p90_ms=%.3f presses=%d\n", summary.medianMs,
-                summary.p90Ms, options.presses);
+    TResult result = Measure(options);
+    if (!result.pressMs.empty()) {
+      if (!options.timesFile.empty()) {
+        AddTimes(options.timesFile, result.pressMs);
+      }
+      std::sort(result.pressMs.begin(), result.pressMs.end());
+      std::printf(
+          "key_latency_median_ms=%.3f key_latency_p90_ms=%.3f key_latency_p99_ms=%.3f "
+          "presses=%zu",
+          Median(result.pressMs), Percentile(result.pressMs, 0.9), Percentile(result.pressMs, 0.99),
+          result.pressMs.size());
+    }
+    if (result.endMs) {
+      std::printf("%skeys_to_end_ms=%.3f", result.pressMs.empty() ? "" : " ", *result.endMs);
+    }
+    std::printf("\n");
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_key_latency: %s\n", error.what());

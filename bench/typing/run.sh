@@ -1,22 +1,42 @@
 #!/usr/bin/env bash
-# Typing benchmark: how soon a key typed into a composed body of 5 MB shows on the screen,
-# measured from outside by bench_key_latency (XTEST key presses, DAMAGE on the window) on
-# a private Xvfb without a window manager. Compares the program, opened in compose mode,
-# with the bare Qt window holding the same body editable (the toolkit's floor), round by
-# round in turn. Prints the ratio of the medians with the medians beside it.
-# Usage: run.sh [ROUNDS] [PRESSES]   (BUILD_DIR defaults to build/ at the top of the tree)
+# Typing benchmark: how soon a typed key shows on the screen, measured from outside by
+# bench_key_latency (XTEST key presses, DAMAGE on the window) on a private Xvfb without a
+# window manager, for the program opened in compose mode and for the bare Qt window
+# holding the same body editable (the toolkit's floor), their runs taking turns:
+# - bodies of 1 KB and 5 MB, ours against the floor: the medians of the rounds' medians;
+# - a body of 50 MB with the cursor at its start, in its middle and at its end: the 99th
+#   percentile of all presses of all rounds, against ours in the 1 KB body;
+# - 50 MB as one line without a break, the cursor at the start, against ours in 50 MB of
+#   short lines. A subject that does not get through a body in its timeouts is reported
+#   as not finishing and left out of that body's later rounds.
+# Ctrl+End takes the cursor to the end. No key leads to the middle, so there it is where a
+# paste leaves it: 25 MB copied whole and pasted before itself, which makes the same
+# 50 MB text as the other two.
+# Usage: run.sh [ROUNDS] [LARGE_ROUNDS] [PRESSES] [LARGE_PRESSES]   (rounds and presses a
+# round of the 1 KB and 5 MB bodies, default 15 and 50, and of the 50 MB ones, default 3
+# and 100; BUILD_DIR defaults to build/ at the top of the tree)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 buildDir=${BUILD_DIR:-$root/build}
-rounds=${1:-9}
-presses=${2:-50}
+rounds=${1:-15}
+largeRounds=${2:-3}
+presses=${3:-50}
+largePresses=${4:-100}
+# The goals near 1 need the median of at least this many rounds to tell a difference.
+leastRounds=15
+# For the start, the keys that come first and the end of a run; generous enough for a
+# control that lays out all of 50 MB at the start and again for Ctrl+End.
+timeoutSeconds=600
+# A control that lays out the whole line again for each key takes seconds a press in the
+# one-line body; this bounds the measured presses of a round there.
+oneLinePressSeconds=15
 
 if [[ "${VELTRANE_BENCH_SESSION:-}" != "1" ]]; then
   export VELTRANE_BENCH_SESSION=1 BUILD_DIR="$buildDir"
   exec bash "$root/tests/e2e/x_session.sh" --screen 1280x1024x24 -- \
-    bash "$here/run.sh" "$rounds" "$presses"
+    bash "$here/run.sh" "$rounds" "$largeRounds" "$presses" "$largePresses"
 fi
 
 keyLatency="$buildDir/bench/typing/bench_key_latency"
@@ -29,7 +49,10 @@ for binary in "$keyLatency" "$bareWindow" "$program"; do
   fi
 done
 
+# shellcheck source-path=SCRIPTDIR source=../common/stats.sh
 source "$here/../common/stats.sh"
+# shellcheck source-path=SCRIPTDIR source=../common/messages.sh
+source "$here/../common/messages.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,93 +60,119 @@ trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
+# Messages of one's own, so that the program opens them in compose mode.
 ownAddress=you@example.org
-bodyBytes=5000000
-
-# A message of one's own (so it opens in compose mode) whose body is prose: paragraphs
-# of word-wrapped lines of varying length, empty lines between them, CR LF throughout.
-# The same pseudo-random words every run, so that every round types into the same text.
-WriteComposedMessage() {
-  local path=$1
-  printf '%s\r\n' "$ownAddress" '14.03.2025 09:26:53' anna.berg@example.org \
-    lars.holm@example.org '' >"$path"
-  awk -v bytes="$bodyBytes" '
-    function Next() { seed = (seed * 16807) % 2147483647; return seed }
-    BEGIN {
-      count = split("the of and to in a is that for it as was with be by on not he this are " \
-        "or his from at which but have an they you were her she there been one all we " \
-        "quarter figures report meeting budget team project invoice delivery schedule " \
-        "attached please find below regards thanks morning tomorrow Monday Friday " \
-        "customer order numbers totals second review draft update changes agreed " \
-        "warehouse shipment contract proposal colleagues minutes agenda office", word, " ")
-      seed = 20250314
-      written = 0
-      while (written < bytes) {
-        lines = 2 + Next() % 7
-        for (l = 0; l < lines && written < bytes; ++l) {
-          width = 55 + Next() % 20
-          line = word[1 + Next() % count]
-          while (length(line) < width) line = line " " word[1 + Next() % count]
-          if (l == lines - 1) line = line "."
-          printf "%s\r\n", line
-          written += length(line) + 2
-        }
-        printf "\r\n"
-        written += 2
-      }
-    }' | head -c "$bodyBytes" >>"$path"
+WriteComposed() {
+  WriteHeader "$ownAddress" anna.berg@example.org lars.holm@example.org
+  cat "$@"
 }
+WriteProse 1000 >"$work/1kb.body"
+WriteProse 5000000 >"$work/5mb.body"
+WriteProse 25000000 >"$work/25mb.body"
+WriteComposed "$work/1kb.body" >"$work/1kb.vtmsg"
+WriteComposed "$work/5mb.body" >"$work/5mb.vtmsg"
+WriteComposed "$work/25mb.body" >"$work/25mb.vtmsg"
+WriteComposed "$work/25mb.body" "$work/25mb.body" >"$work/50mb.vtmsg"
+# The same words and size, each CR and LF a space.
+WriteComposed < <(cat "$work/25mb.body" "$work/25mb.body" | tr '\r\n' '  ') \
+  >"$work/50mb-1line.vtmsg"
+declare -A bodyBytes
+for body in 1kb 5mb 25mb; do
+  bodyBytes[$body]=$(stat -c %s "$work/$body.body")
+done
+bodyBytes[50mb]=$((2 * bodyBytes[25mb]))
+rm "$work"/*.body
 
-message="$work/composed.vtmsg"
-WriteComposedMessage "$message"
+# Each case: the message it opens, the keys that move the cursor first, the presses of a
+# round and the seconds they may take at most (0: no limit).
+declare -A caseMessage=([1kb]=1kb [5mb]=5mb [start]=50mb [middle]=25mb [end]=50mb
+  [one-line]=50mb-1line)
+declare -A caseKeys=([middle]="ctrl+a ctrl+c ctrl+Home ctrl+v" [end]="ctrl+End")
+declare -A casePresses=([1kb]=$presses [5mb]=$presses [start]=$largePresses
+  [middle]=$largePresses [end]=$largePresses [one-line]=$largePresses)
+declare -A caseSeconds=([one-line]=$oneLinePressSeconds)
+declare -A caseLabel=([1kb]="1 KB" [5mb]="5 MB" [start]="50 MB, at the start"
+  [middle]="50 MB, in the middle" [end]="50 MB, at the end" [one-line]="50 MB one line")
 
-# Runs one subject once and appends "median-ms p90-ms" to its sample file.
+# Runs one subject on one case once; appends "median p90 p99" of the run to its samples
+# and the time of each press to its times. A timeout leaves a mark that keeps the
+# subject out of the case's later rounds.
 Sample() {
-  local name=$1
-  shift
-  local line
-  if line=$("$keyLatency" --presses "$presses" --timeout 120 -- "$@" \
-    2>>"$work/$name.log" </dev/null); then
-    sed -E 's/key_latency_median_ms=([0-9.]+) key_latency_p90_ms=([0-9.]+) .*/\1 \2/' <<<"$line" \
-      >>"$work/$name.samples"
+  local subject=$1 case=$2
+  local samples="$work/$case.$subject" file="$work/${caseMessage[$case]}.vtmsg" command line
+  if [[ -e "$samples.unfinished" ]]; then
+    return
+  fi
+  case "$subject" in
+    veltrane-mail) command=("$program" E "$ownAddress" "$file" "$(mktemp -d "$work/outbox.XXXXXX")") ;;
+    floor) command=("$bareWindow" --editable "$file") ;;
+  esac
+  if line=$("$keyLatency" --presses "${casePresses[$case]}" \
+    --press-seconds "${caseSeconds[$case]:-0}" --timeout "$timeoutSeconds" \
+    --keys-before "${caseKeys[$case]:-}" --times "$samples.times" -- "${command[@]}" \
+    2>>"$samples.log" </dev/null); then
+    sed -E 's/.*median_ms=([0-9.]+) .*p90_ms=([0-9.]+) .*p99_ms=([0-9.]+) .*/\1 \2 \3/' \
+      <<<"$line" >>"$samples"
+  elif tail -n 1 "$samples.log" | grep -q 'timed out'; then
+    touch "$samples.unfinished"
   else
-    echo "typing: $name failed in this round: $(tail -n 1 "$work/$name.log")" >&2
+    echo "typing: $subject, ${caseLabel[$case]}, failed in this round: $(tail -n 1 "$samples.log")" >&2
   fi
 }
 
-RunSubject() {
-  case "$1" in
-    veltrane-mail)
-      local outbox
-      outbox=$(mktemp -d "$work/outbox.XXXXXX")
-      Sample "$1" "$program" E "$ownAddress" "$message" "$outbox"
-      ;;
-    floor) Sample "$1" "$bareWindow" --editable "$message" ;;
-  esac
-}
-
-# Each round starts with the other subject, so that neither warm caches nor the order
-# favour either.
-subjects=(veltrane-mail floor)
-echo "typing: $rounds rounds of $presses key presses into a $bodyBytes-byte composed body, Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null), no window manager"
-for ((round = 0; round < rounds; ++round)); do
-  for ((index = 0; index < ${#subjects[@]}; ++index)); do
-    RunSubject "${subjects[(round + index) % ${#subjects[@]}]}"
+# Rounds alternate the runs, each a subject on a case ("subject:case"), and each round
+# starts with the next one, so that neither warm caches nor the order favour any.
+RunRounds() {
+  local count=$1
+  shift
+  local runs=("$@") round index
+  for ((round = 0; round < count; ++round)); do
+    for ((index = 0; index < ${#runs[@]}; ++index)); do
+      local run=${runs[(round + index) % ${#runs[@]}]}
+      Sample "${run%%:*}" "${run#*:}"
+    done
   done
-done
-
-Rounds() {
-  if [[ -f "$1" ]]; then wc -l <"$1"; else echo 0; fi
 }
 
-oursMedian=$(Median "$work/veltrane-mail.samples" 1)
-floorMedian=$(Median "$work/floor.samples" 1)
-oursP90=$(Median "$work/veltrane-mail.samples" 2)
-floorP90=$(Median "$work/floor.samples" 2)
+echo "typing: Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null), no window manager; bodies of prose, CR LF"
+echo "  1 KB (${bodyBytes[1kb]} bytes) and 5 MB (${bodyBytes[5mb]}): $rounds rounds of $presses presses"
+echo "  50 MB (${bodyBytes[50mb]}; for the middle ${bodyBytes[25mb]} pasted before itself) and 50 MB one line (the same bytes, CR and LF as spaces):"
+echo "  $largeRounds rounds of $largePresses presses, in the one line at most $oneLinePressSeconds s of presses a round"
+RunRounds "$rounds" veltrane-mail:1kb floor:1kb veltrane-mail:5mb floor:5mb
+RunRounds "$largeRounds" veltrane-mail:start floor:start veltrane-mail:middle floor:middle \
+  veltrane-mail:end floor:end veltrane-mail:one-line floor:one-line
+
+# The figures of a subject on a case: the median of its rounds' medians, and the 99th
+# percentile of all its presses.
+MedianOf() { Median "$work/$1.$2" 1; }
+P99Of() { Percentile "$work/$1.$2.times" 99; }
+
+Row() {
+  local case=$1 subject=$2 samples="$work/$1.$2" figures
+  if [[ -e "$samples.unfinished" ]]; then
+    figures="did not finish in time ($timeoutSeconds s, 30 s a press)"
+  elif [[ -s "$samples" ]]; then
+    figures=$(printf '%9.3f %9.3f' "$(MedianOf "$case" "$subject")" "$(P99Of "$case" "$subject")")
+  else
+    figures=failed
+  fi
+  printf '  %-22s %-14s %19s %6d %7d\n' "${caseLabel[$case]}" "$subject" "$figures" \
+    "$(Count "$samples")" "$(Count "$samples.times")"
+}
+
+fewer=
+((rounds >= leastRounds)) || fewer="; fewer than the $leastRounds rounds that its goal asks for"
 echo
-echo "key press to screen, median over rounds of each round's figure"
-printf '  %-14s median %8s ms   p90 %8s ms   %d rounds\n' veltrane-mail "${oursMedian:-failed}" \
-  "${oursP90:-failed}" "$(Rounds "$work/veltrane-mail.samples")"
-printf '  %-14s median %8s ms   p90 %8s ms   %d rounds\n' floor "${floorMedian:-failed}" \
-  "${floorP90:-failed}" "$(Rounds "$work/floor.samples")"
-echo "  ours / floor: median $(Ratio "$oursMedian" "$floorMedian"), p90 $(Ratio "$oursP90" "$floorP90")   (goal: median within 1.20)"
+echo "key press to screen in ms: median of the rounds' medians; p99 of all presses of all rounds"
+printf '  %-22s %-14s %9s %9s %6s %7s\n' body subject median p99 rounds presses
+for case in 1kb 5mb start middle end one-line; do
+  Row "$case" veltrane-mail
+  Row "$case" floor
+done
+echo "ratios"
+echo "  1 KB, ours / floor, median: $(Ratio "$(MedianOf 1kb veltrane-mail)" "$(MedianOf 1kb floor)") (goal at most 1.10$fewer)"
+echo "  5 MB, ours / floor, median: $(Ratio "$(MedianOf 5mb veltrane-mail)" "$(MedianOf 5mb floor)") (goal at most 1.20)"
+for case in start middle end; do
+  echo "  ${caseLabel[$case]} / ours in 1 KB, p99: $(Ratio "$(P99Of "$case" veltrane-mail)" "$(P99Of 1kb veltrane-mail)") (goal at most 2)"
+done
+echo "  50 MB one line / ours in 50 MB of short lines, at the start: p99 $(Ratio "$(P99Of one-line veltrane-mail)" "$(P99Of start veltrane-mail)") (goal at most 2), median $(Ratio "$(MedianOf one-line veltrane-mail)" "$(MedianOf start veltrane-mail)")"
