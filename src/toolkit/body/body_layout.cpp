@@ -11,13 +11,6 @@
 
 namespace {
 
-// How far back from a piece's limit a space is looked for.
-constexpr std::size_t kCutSearch = 4096;
-
-bool IsContinuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 QList<QTextLayout::FormatRange> StandInFormats(const TDisplayText& display) {
   QList<QTextLayout::FormatRange> formats;
   QTextCharFormat format;
@@ -95,19 +88,20 @@ void TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap) 
   cache.clear();
 }
 
-// A stretch before the edit keeps its layout while the bytes that decide its
-// cut are all before it; a paragraph that starts past the edit's line break
-// keeps its stretches, moved.
+// A stretch whose bytes the edit did not touch keeps its layout, moved with
+// its text; whether it is still a stretch of its own is asked each time it is
+// used, where its bounds must match.
 void TBodyLayout::Edited(std::size_t from, std::size_t to, std::size_t inserted) {
+  recent = {};
   std::unordered_map<std::size_t, std::unique_ptr<TStretchLayout>> kept;
   for (auto& [start, layout] : cache) {
-    const TStretch& stretch = layout->stretch;
-    if (stretch.end < from && stretch.start + kPiece < from) {
+    TStretch& stretch = layout->stretch;
+    if (stretch.end <= from) {
       kept.emplace(start, std::move(layout));
-    } else if (stretch.paragraphStart && start >= to + 2) {
-      layout->stretch.start = start - to + from + inserted;
-      layout->stretch.end = stretch.end - to + from + inserted;
-      kept.emplace(layout->stretch.start, std::move(layout));
+    } else if (start >= to) {
+      stretch.start = start - to + from + inserted;
+      stretch.end = stretch.end - to + from + inserted;
+      kept.emplace(stretch.start, std::move(layout));
     }
   }
   cache = std::move(kept);
@@ -127,43 +121,32 @@ std::size_t TBodyLayout::ParagraphEnd(std::size_t line) const {
   return line + 1 < lines.LineCount() ? lines.LineStart(line + 1) - 2 : body.Bytes().Size();
 }
 
-// At most a piece's bytes, ending after the last space before the limit if
-// there is one near it, and never inside a character.
-std::size_t TBodyLayout::PieceEnd(std::size_t start, std::size_t paragraphEnd) const {
-  if (paragraphEnd - start <= kPiece) {
-    return paragraphEnd;
-  }
-  const TGapBuffer& bytes = body.Bytes();
-  const std::size_t limit = start + kPiece;
-  for (std::size_t at = limit; at > limit - kCutSearch; --at) {
-    if (bytes.At(at - 1) == ' ') {
-      return at;
-    }
-  }
-  std::size_t at = limit;
-  while (at > start + 1 && IsContinuation(bytes.At(at))) {
-    --at;
-  }
-  return at;
-}
-
 TStretch TBodyLayout::PieceAt(std::size_t paragraphStart, std::size_t paragraphEnd,
                               std::size_t position) const {
-  std::size_t start = paragraphStart;
-  for (;;) {
-    const std::size_t end = PieceEnd(start, paragraphEnd);
-    if (position < end || end == paragraphEnd) {
-      return {start, end, start == paragraphStart, end == paragraphEnd};
-    }
-    start = end;
+  if (paragraphEnd - paragraphStart <= kPiece) {
+    return {paragraphStart, paragraphEnd, true, true};
   }
+  const TGapBuffer& bytes = body.Bytes();
+  const std::size_t start =
+      cuts.CutAtOrBefore(bytes, paragraphStart, paragraphEnd, std::min(position, paragraphEnd - 1));
+  const std::size_t end = cuts.CutAfter(bytes, paragraphStart, paragraphEnd, start);
+  return {start, end, start == paragraphStart, end == paragraphEnd};
 }
 
 TStretch TBodyLayout::StretchAt(std::size_t position) const {
   position = std::min(position, body.Bytes().Size());
+  for (const std::optional<TStretch>& stretch : recent) {
+    if (stretch && stretch->start <= position &&
+        (position < stretch->end || (position == stretch->end && stretch->paragraphEnd))) {
+      return *stretch;
+    }
+  }
   const std::size_t line = body.Lines().LineOf(position);
   const std::size_t start = body.Lines().LineStart(line);
-  return PieceAt(start, ParagraphEnd(line), position);
+  const TStretch found = PieceAt(start, ParagraphEnd(line), position);
+  recent[recentNext] = found;
+  recentNext = (recentNext + 1) % recent.size();
+  return found;
 }
 
 TStretch TBodyLayout::StretchBefore(std::size_t position) const {

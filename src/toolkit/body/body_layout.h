@@ -7,11 +7,14 @@
 #include <QFont>
 #include <QTextLayout>
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "text/body_text.h"
+#include "text/piece_cuts.h"
 #include "toolkit/body/display_text.h"
 
 struct TStretch {
@@ -59,8 +62,9 @@ struct TLinePlace {
 
 class TBodyLayout {
  public:
-  // Bytes in a piece of a long paragraph, cut after a space where one is near.
-  static constexpr std::size_t kPiece = 65536;
+  // A paragraph longer than this is laid out in pieces, cut where TPieceCuts
+  // cuts it, so that each edit lays out again only the piece it is in.
+  static constexpr std::size_t kPiece = TPieceCuts::kGrid;
 
   explicit TBodyLayout(const TBodyText& text) : body(text) {}
 
@@ -70,7 +74,10 @@ class TBodyLayout {
   // The text's bytes [from, to) were replaced by inserted bytes: the stretches
   // of the paragraphs it touched are laid out anew, the others moved.
   void Edited(std::size_t from, std::size_t to, std::size_t inserted);
-  void Clear() { cache.clear(); }
+  void Clear() {
+    cache.clear();
+    recent = {};
+  }
   // Lays out the cursor's stretch with text being composed at position.
   void SetPreedit(std::size_t position, const QString& text,
                   const QList<QTextLayout::FormatRange>& formats);
@@ -94,11 +101,15 @@ class TBodyLayout {
 
  private:
   std::size_t ParagraphEnd(std::size_t line) const;
-  std::size_t PieceEnd(std::size_t start, std::size_t paragraphEnd) const;
   TStretch PieceAt(std::size_t paragraphStart, std::size_t paragraphEnd,
                    std::size_t position) const;
 
   const TBodyText& body;
+  TPieceCuts cuts;
+  // The stretches last found: the questions of one key or one drawing are
+  // about a few of them, asked again and again.
+  mutable std::array<std::optional<TStretch>, 4> recent;
+  mutable std::size_t recentNext = 0;
   QFont font;
   qreal width = 0;
   bool wrap = true;
