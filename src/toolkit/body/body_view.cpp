@@ -84,7 +84,8 @@ qreal TBodyView::TextHeight() const {
 }
 
 // Called after every change of the bytes, with what was replaced.
-void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t inserted) {
+void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t inserted,
+                            const QString& removedText, const QString& insertedText) {
   Configure();
   column = -1;
   if (topPosition > from) {
@@ -97,7 +98,7 @@ void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t i
   viewport()->update();
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent update(this, static_cast<int>(editor.Body().CharacterOf(from)),
-                                      QString(), QString());
+                                      removedText, insertedText);
     QAccessible::updateAccessibility(&update);
   }
   if (onChange) {
