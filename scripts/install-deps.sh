@@ -6,9 +6,11 @@ set -euo pipefail
 
 # Build, program, unit, window and end-to-end tests, and the reader's fuzz target.
 # weston and Qt's Wayland platform plugin run the main path under a real compositor.
+# Qt's private headers let the body's accessibility tests switch accessibility on
+# without a screen reader.
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev
-  qt6-base-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-private-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
   xvfb xauth xdotool openbox x11-utils
   weston qt6-wayland

@@ -199,6 +199,10 @@ const TCommitCase kCommits[] = {
      .expectedCursor = 8},
 };
 
+void PrintTo(const TCommitCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class BodyInputMethodCommit : public BodyInputMethod,
                               public ::testing::WithParamInterface<TCommitCase> {};
 

@@ -13,10 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "all_controls_form.h"
 #include "toolkit/body/body_view.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 class BodyServicesTest : public ::testing::Test {
  protected:
