@@ -72,7 +72,8 @@ void TBodyView::SetCursorPosition(std::size_t position) {
 }
 
 void TBodyView::Configure() {
-  layout.Configure(font(), std::max<qreal>(viewport()->width() - 2 * kMargin, 1), wrap);
+  layout.Configure(font(), std::max<qreal>(viewport()->width() - 2 * kMargin, 1), wrap,
+                   palette().color(QPalette::PlaceholderText));
 }
 
 qreal TBodyView::TextLeft() {
