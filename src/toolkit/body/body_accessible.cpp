@@ -100,7 +100,13 @@ class TBodyAccessible : public QAccessibleWidget,
   }
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                           int* end) const override {
-    const std::size_t unitEnd = Unit(Position(offset), boundary).second;
+    std::size_t unitEnd = Unit(Position(offset), boundary).second;
+    // A wrapped line ends before the space it wrapped at, and the last line
+    // of a paragraph before its line break; the unit found there is still
+    // the same line.
+    if (Unit(unitEnd, boundary).first < unitEnd) {
+      unitEnd = body->NextCharacter(unitEnd);
+    }
     if (unitEnd >= body->Editor().Bytes().Size()) {
       *start = *end = characterCount();
       return {};
@@ -123,6 +129,23 @@ class TBodyAccessible : public QAccessibleWidget,
     return body->Editor().Body().PositionOfCharacter(static_cast<std::size_t>(std::max(offset, 0)));
   }
 
+  // WordAt takes a position between two words for the end of the one
+  // before, as a double click there means; a screen reader asks for the unit
+  // that holds the character after the position: a word, a run of spaces or
+  // punctuation, or a line break.
+  std::pair<std::size_t, std::size_t> WordHolding(std::size_t position) const {
+    const std::pair<std::size_t, std::size_t> word = body->WordAt(position);
+    if (word.second > position) {
+      return word;
+    }
+    const std::size_t next = body->NextCharacter(position);
+    if (next == position) {
+      return {position, position};
+    }
+    const std::pair<std::size_t, std::size_t> after = body->WordAt(next);
+    return after.first <= position ? after : std::pair{position, next};
+  }
+
   // The unit of text of the boundary's kind that holds the position.
   std::pair<std::size_t, std::size_t> Unit(std::size_t position,
                                            QAccessible::TextBoundaryType boundary) const {
@@ -132,7 +155,7 @@ class TBodyAccessible : public QAccessibleWidget,
       case QAccessible::CharBoundary:
         return {position, body->NextCharacter(position)};
       case QAccessible::WordBoundary:
-        return body->WordAt(position);
+        return WordHolding(position);
       case QAccessible::LineBoundary:
         return body->VisualLineAt(position);
       case QAccessible::SentenceBoundary:

@@ -13,6 +13,8 @@ namespace {
 
 // Past this many units before or after the cursor an input method gets none.
 constexpr int kSurroundingUnits = 1000;
+// Bytes of a selection that an input method is given whole.
+constexpr std::size_t kLongestSelection = 65536;
 
 }  // namespace
 
@@ -91,9 +93,13 @@ QVariant TBodyView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImSurroundingText:
       return surrounding;
     case Qt::ImCurrentSelection:
-      // The part in the cursor's stretch: no input method needs more.
-      return ReadableRange(std::clamp(editor.SelectionStart(), stretch.start, stretch.end),
-                           std::clamp(editor.SelectionEnd(), stretch.start, stretch.end));
+      // A long selection only in the cursor's stretch: no input method
+      // needs all of a selected body.
+      if (editor.SelectionEnd() - editor.SelectionStart() > kLongestSelection) {
+        return ReadableRange(std::clamp(editor.SelectionStart(), stretch.start, stretch.end),
+                             std::clamp(editor.SelectionEnd(), stretch.start, stretch.end));
+      }
+      return ReadableRange(editor.SelectionStart(), editor.SelectionEnd());
     case Qt::ImTextBeforeCursor:
       return surrounding.left(at).right(kSurroundingUnits);
     case Qt::ImTextAfterCursor:

@@ -2,6 +2,7 @@
 // bindings for moving, selecting and the clipboard, as every text field of
 // the desktop takes them, and the few that some platforms leave out.
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -279,15 +280,25 @@ std::pair<std::size_t, std::size_t> TBodyView::WordAt(std::size_t position) {
 }
 
 void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind) {
-  if (readOnly || (from == to && bytes.empty())) {
+  if (readOnly) {
+    return;
+  }
+  // The layouts and the reports must see the range that the editor replaces.
+  from = std::min(from, editor.Bytes().Size());
+  to = std::clamp(to, from, editor.Bytes().Size());
+  if (from == to && bytes.empty()) {
     return;
   }
   KeepPrimarySelection();
+  // What the edit takes out is gone once it is made.
+  const bool reported = QAccessible::isActive();
+  const QString removedText = reported ? ReadableRange(from, to) : QString();
   if (!editor.Replace(from, to, bytes, kind)) {
     return;
   }
   layout.Edited(from, to, bytes.size());
-  TextChanged(from, to - from, bytes.size());
+  TextChanged(from, to - from, bytes.size(), removedText,
+              reported ? ReadableText(bytes) : QString());
   SelectionChanged();
 }
 
@@ -295,8 +306,9 @@ void TBodyView::EraseSelection() {
   Edit(editor.SelectionStart(), editor.SelectionEnd(), {}, TEditKind::Whole);
 }
 
+// A screen reader may name the range from either end.
 void TBodyView::ReplaceRange(std::size_t from, std::size_t to, const QString& text) {
-  Edit(from, to, BodyBytesOf(text), TEditKind::Whole);
+  Edit(std::min(from, to), std::max(from, to), BodyBytesOf(text), TEditKind::Whole);
 }
 
 void TBodyView::Copy(QClipboard::Mode mode) const {

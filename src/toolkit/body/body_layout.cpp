@@ -4,17 +4,16 @@
 #include "toolkit/body/body_layout.h"
 
 #include <QFontMetricsF>
-#include <QPalette>
 #include <QTextOption>
 
 #include <algorithm>
 
 namespace {
 
-QList<QTextLayout::FormatRange> StandInFormats(const TDisplayText& display) {
+QList<QTextLayout::FormatRange> StandInFormats(const TDisplayText& display, const QColor& ink) {
   QList<QTextLayout::FormatRange> formats;
   QTextCharFormat format;
-  format.setForeground(QPalette().brush(QPalette::PlaceholderText));
+  format.setForeground(ink);
   for (const int index : display.standIns) {
     formats.append({index, 1, format});
   }
@@ -24,8 +23,8 @@ QList<QTextLayout::FormatRange> StandInFormats(const TDisplayText& display) {
 }  // namespace
 
 TStretchLayout::TStretchLayout(const TStretch& range, const TGapBuffer& bytes, const QFont& font,
-                               qreal width, bool wrap, std::size_t preeditPosition,
-                               const QString& preedit,
+                               qreal width, bool wrap, const QColor& standInInk,
+                               std::size_t preeditPosition, const QString& preedit,
                                const QList<QTextLayout::FormatRange>& preeditFormats)
     : stretch(range), display(ScreenText(bytes.Slice(range.start, range.end - range.start))) {
   layout.setText(display.text);
@@ -35,7 +34,7 @@ TStretchLayout::TStretchLayout(const TStretch& range, const TGapBuffer& bytes, c
   option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   option.setUseDesignMetrics(false);
   layout.setTextOption(option);
-  QList<QTextLayout::FormatRange> formats = StandInFormats(display);
+  QList<QTextLayout::FormatRange> formats = StandInFormats(display, standInInk);
   const bool composing =
       !preedit.isEmpty() && preeditPosition >= range.start && preeditPosition <= range.end;
   if (composing) {
@@ -78,13 +77,15 @@ int TStretchLayout::LineOf(std::size_t position) const {
   return line < 0 ? LineCount() - 1 : line;
 }
 
-void TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap) {
-  if (newFont == font && newWidth == width && newWrap == wrap) {
+void TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap,
+                            const QColor& newStandInInk) {
+  if (newFont == font && newWidth == width && newWrap == wrap && newStandInInk == standInInk) {
     return;
   }
   font = newFont;
   width = newWidth;
   wrap = newWrap;
+  standInInk = newStandInInk;
   cache.clear();
 }
 
@@ -182,8 +183,9 @@ TStretchLayout& TBodyLayout::At(const TStretch& stretch) {
   if (found != cache.end() && found->second->stretch == stretch) {
     return *found->second;
   }
-  auto layout = std::make_unique<TStretchLayout>(stretch, body.Bytes(), font, width, wrap,
-                                                 preeditPosition, preeditText, preeditFormats);
+  auto layout =
+      std::make_unique<TStretchLayout>(stretch, body.Bytes(), font, width, wrap, standInInk,
+                                       preeditPosition, preeditText, preeditFormats);
   TStretchLayout& made = *layout;
   cache[stretch.start] = std::move(layout);
   return made;

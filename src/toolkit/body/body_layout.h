@@ -4,6 +4,7 @@
 // that no layout ever holds more than a piece. Only the stretches that are
 // drawn or walked through are laid out, each once while it stays in the cache.
 
+#include <QColor>
 #include <QFont>
 #include <QTextLayout>
 
@@ -30,8 +31,8 @@ class TStretchLayout {
  public:
   // With preedit text, it is shown at the preedit position of the stretch.
   TStretchLayout(const TStretch& stretch, const TGapBuffer& bytes, const QFont& font, qreal width,
-                 bool wrap, std::size_t preeditPosition, const QString& preedit,
-                 const QList<QTextLayout::FormatRange>& preeditFormats);
+                 bool wrap, const QColor& standInInk, std::size_t preeditPosition,
+                 const QString& preedit, const QList<QTextLayout::FormatRange>& preeditFormats);
 
   // Moved when an edit before it changes its place, not its text.
   TStretch stretch;
@@ -68,8 +69,9 @@ class TBodyLayout {
 
   explicit TBodyLayout(const TBodyText& text) : body(text) {}
 
-  // A change of font, width or wrapping lays everything out anew.
-  void Configure(const QFont& font, qreal width, bool wrap);
+  // A change of font, width, wrapping or the stand-ins' colour lays
+  // everything out anew.
+  void Configure(const QFont& font, qreal width, bool wrap, const QColor& standInInk);
   qreal Width() const { return width; }
   // The text's bytes [from, to) were replaced by inserted bytes: the stretches
   // of the paragraphs it touched are laid out anew, the others moved.
@@ -113,6 +115,7 @@ class TBodyLayout {
   QFont font;
   qreal width = 0;
   bool wrap = true;
+  QColor standInInk;
   std::unordered_map<std::size_t, std::unique_ptr<TStretchLayout>> cache;
   std::size_t preeditPosition = 0;
   QString preeditText;

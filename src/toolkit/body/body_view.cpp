@@ -79,7 +79,8 @@ void TBodyView::SetCursorPosition(std::size_t position) {
 }
 
 void TBodyView::Configure() {
-  layout.Configure(font(), std::max<qreal>(viewport()->width() - 2 * kMargin, 1), wrap);
+  layout.Configure(font(), std::max<qreal>(viewport()->width() - 2 * kMargin, 1), wrap,
+                   palette().color(QPalette::PlaceholderText));
 }
 
 qreal TBodyView::TextLeft() {
@@ -91,7 +92,8 @@ qreal TBodyView::TextHeight() const {
 }
 
 // Called after every change of the bytes, with what was replaced.
-void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t inserted) {
+void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t inserted,
+                            const QString& removedText, const QString& insertedText) {
   Configure();
   column = -1;
   if (topPosition > from) {
@@ -104,7 +106,7 @@ void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t i
   viewport()->update();
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent update(this, static_cast<int>(editor.Body().CharacterOf(from)),
-                                      QString(), QString());
+                                      removedText, insertedText);
     QAccessible::updateAccessibility(&update);
   }
   if (onChange) {

@@ -115,7 +115,9 @@ class TBodyView : public QAbstractScrollArea {
   void EraseSelection();
   void UndoOrRedo(bool redo);
   void SelectAll();
-  void TextChanged(std::size_t from, std::size_t removed, std::size_t inserted);
+  // With the texts that a screen reader is told were taken out and put in.
+  void TextChanged(std::size_t from, std::size_t removed, std::size_t inserted,
+                   const QString& removedText = {}, const QString& insertedText = {});
   void SelectionChanged();
   // Before the selection goes or its text changes, the primary selection
   // keeps what it offered.

@@ -1,0 +1,224 @@
+// How the body looks: in the colours of its palette, dark or light, its
+// stand-ins and selection included; with a caret that blinks only while the
+// body has the focus; and with long lines wrapped at its width, again after
+// every change of the width.
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "body_services_fixture.h"
+
+namespace {
+
+const QColor kBase(24, 26, 33);
+const QColor kInk(250, 220, 120);
+const QColor kPlaceholder(90, 200, 250);
+const QColor kHighlight(60, 90, 160);
+
+QPalette DarkPalette() {
+  QPalette palette;
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Base, kBase);
+    palette.setColor(group, QPalette::Window, kBase);
+    palette.setColor(group, QPalette::Text, kInk);
+    palette.setColor(group, QPalette::PlaceholderText, kPlaceholder);
+    palette.setColor(group, QPalette::Highlight, kHighlight);
+    palette.setColor(group, QPalette::HighlightedText, Qt::white);
+  }
+  return palette;
+}
+
+// How far along the way from one colour to another a pixel is, or -1 when it
+// is off that way, as a pixel of text drawn smooth on a background is.
+double Blend(QColor pixel, QColor from, QColor to) {
+  const int channels[3][3] = {{pixel.red(), from.red(), to.red()},
+                              {pixel.green(), from.green(), to.green()},
+                              {pixel.blue(), from.blue(), to.blue()}};
+  int widest = 0;
+  for (int channel = 1; channel < 3; ++channel) {
+    if (std::abs(channels[channel][2] - channels[channel][1]) >
+        std::abs(channels[widest][2] - channels[widest][1])) {
+      widest = channel;
+    }
+  }
+  const double share = double(channels[widest][0] - channels[widest][1]) /
+                       (channels[widest][2] - channels[widest][1]);
+  if (share < -0.02 || share > 1.02) {
+    return -1;
+  }
+  for (const auto& channel : channels) {
+    const double expected = channel[1] + share * (channel[2] - channel[1]);
+    if (std::abs(channel[0] - expected) > 6) {
+      return -1;
+    }
+  }
+  return share;
+}
+
+// The pixels of the rectangle for which the test holds.
+int Count(const QImage& picture, QRect area, const std::function<bool(QColor)>& test) {
+  int count = 0;
+  area = area.intersected(picture.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      count += test(picture.pixelColor(x, y)) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+class BodyLook : public BodyServicesTest {
+ protected:
+  // The band of the line that holds the position, from its start to there.
+  QRect LineUpTo(std::size_t from, std::size_t to) {
+    const QRect start = View()->CursorRectAt(from).toAlignedRect();
+    const QRect end = View()->CursorRectAt(to).toAlignedRect();
+    return QRect(start.topLeft(), QPoint(end.left() - 1, start.bottom()));
+  }
+
+  // Waits until the picture passes the test; false when it never did.
+  bool WaitForPicture(const std::function<bool(const QImage&)>& test) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+      if (test(Picture())) {
+        return true;
+      }
+      QTest::qWait(10);
+    }
+    return false;
+  }
+};
+
+TEST_F(BodyLook, DrawsInThePalettesColoursOnly) {
+  View()->SetText("Hello world, in the dark");
+  View()->setPalette(DarkPalette());
+  Show();
+  form->button->SetFocus();
+  const QImage picture = Picture();
+  EXPECT_EQ(picture.pixelColor(picture.rect().bottomRight() - QPoint(1, 1)), kBase);
+  const QRect text = LineUpTo(0, 24);
+  EXPECT_GT(Count(picture, text, [](QColor pixel) { return Blend(pixel, kBase, kInk) > 0.9; }), 20)
+      << "no pixel in the Text colour";
+  EXPECT_EQ(
+      Count(picture, picture.rect(), [](QColor pixel) { return Blend(pixel, kBase, kInk) < 0; }), 0)
+      << "drawn in a colour that is neither Base nor Text";
+}
+
+// A lone CR's stand-in and an escaped byte's box are drawn in the palette's
+// colour for text that is not the user's.
+TEST_F(BodyLook, StandInsTakeThePlaceholderColourOfThePalette) {
+  View()->SetText("a\rb\xED\xB2\x80");
+  Show();
+  form->button->SetFocus();
+  const QImage light = Picture();
+  // The palette changes after the text was laid out and drawn.
+  View()->setPalette(DarkPalette());
+  const QImage picture = Picture();
+  EXPECT_NE(picture, light);
+  // The stand-in may be drawn in thin smooth lines, none of them solid.
+  const auto placeholder = [](QColor pixel) { return Blend(pixel, kBase, kPlaceholder) > 0.4; };
+  EXPECT_GT(Count(picture, LineUpTo(1, 2), placeholder), 5) << "the stand-in of the lone CR";
+  EXPECT_GT(Count(picture, LineUpTo(3, 6), placeholder), 5) << "the escaped byte's box";
+  EXPECT_EQ(Count(picture, LineUpTo(0, 1), placeholder), 0) << "the letter a";
+}
+
+TEST_F(BodyLook, TheSelectionIsDrawnInTheHighlightColour) {
+  View()->SetText("Hello world");
+  View()->setPalette(DarkPalette());
+  Show();
+  View()->SelectRange(0, 5);
+  form->button->SetFocus();
+  const QImage picture = Picture();
+  const QRect selected = LineUpTo(0, 5);
+  const auto highlight = [](QColor pixel) { return pixel == kHighlight; };
+  EXPECT_GT(Count(picture, selected, highlight), selected.width() * selected.height() / 2);
+  EXPECT_EQ(Count(picture, LineUpTo(6, 11), highlight), 0);
+}
+
+TEST_F(BodyLook, TheCaretBlinksOnlyWhileTheBodyHasTheFocus) {
+  View()->SetText("Hello world");
+  Show();
+  form->button->SetFocus();
+  const QImage unfocused = Picture();
+
+  QGuiApplication::styleHints()->setCursorFlashTime(400);
+  form->memo->SetFocus();
+  ASSERT_TRUE(View()->hasFocus());
+  const QImage caret = Picture();
+  EXPECT_NE(caret, unfocused) << "no caret in the focused body";
+  EXPECT_TRUE(WaitForPicture([&](const QImage& picture) { return picture == unfocused; }))
+      << "the caret never went out";
+  EXPECT_TRUE(WaitForPicture([&](const QImage& picture) { return picture == caret; }))
+      << "the caret never came back";
+
+  form->button->SetFocus();
+  EXPECT_EQ(Picture(), unfocused) << "a caret left behind";
+  for (int look = 0; look < 12; ++look) {
+    QTest::qWait(50);
+    ASSERT_EQ(Picture(), unfocused) << "the caret blinks without the focus";
+  }
+}
+
+class BodyWrap : public BodyLook {
+ protected:
+  void SetUp() override {
+    for (int word = 0; word < 40; ++word) {
+      paragraph += (word > 0 ? " word" : "word") + std::to_string(word);
+    }
+    View()->SetText(paragraph + "\r\nend");
+  }
+
+  // The paragraph's lines on the screen, each checked to fit the width.
+  int Lines() {
+    const QRectF first = View()->CursorRectAt(0);
+    const qreal width = View()->viewport()->width();
+    qreal bottom = first.top();
+    for (std::size_t position = 0; position <= paragraph.size(); ++position) {
+      const QRectF caret = View()->CursorRectAt(position);
+      EXPECT_LE(caret.left(), width) << "past the edge at " << position;
+      EXPECT_GE(caret.top(), bottom) << "above the line before at " << position;
+      bottom = caret.top();
+    }
+    return static_cast<int>((bottom - first.top()) / first.height() + 0.5) + 1;
+  }
+
+  std::string paragraph;
+};
+
+TEST_F(BodyWrap, ALongLineWrapsAtTheWidthAndAgainAfterEachResize) {
+  Show();
+  const int lines = Lines();
+  EXPECT_GT(lines, 2);
+  const QImage wide = Picture();
+
+  form->memo->SetWidth(form->memo->Width() / 2);
+  const int narrowLines = Lines();
+  EXPECT_GT(narrowLines, lines);
+
+  form->memo->SetWidth(form->memo->Width() * 2);
+  EXPECT_EQ(Lines(), lines);
+  EXPECT_EQ(Picture(), wide);
+  EXPECT_EQ(Bytes(), paragraph + "\r\nend");
+}
+
+TEST_F(BodyWrap, WithoutWordWrapALineStaysOneLine) {
+  form->memo->SetWordWrap(false);
+  Show();
+  const QRectF start = View()->CursorRectAt(0);
+  const QRectF end = View()->CursorRectAt(paragraph.size());
+  EXPECT_EQ(end.top(), start.top());
+  EXPECT_GT(end.left(), View()->viewport()->width());
+  form->memo->SetWordWrap(true);
+  EXPECT_GT(View()->CursorRectAt(paragraph.size()).top(), start.top());
+}
+
+}  // namespace
