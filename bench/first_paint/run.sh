@@ -41,6 +41,8 @@ done
 # Median, Ratio and Count; a median is empty when no round succeeded.
 # shellcheck source-path=SCRIPTDIR source=../common/stats.sh
 source "$here/../common/stats.sh"
+# shellcheck source-path=SCRIPTDIR source=../common/rounds.sh
+source "$here/../common/rounds.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -110,28 +112,15 @@ for tool in xmessage yad zenity; do
   fi
 done
 
-# Rounds alternate the runs, each a subject on a message ("subject:message"), and each
-# round starts with the next one, so that neither warm caches nor the order favour any.
-RunRounds() {
-  local count=$1
-  shift
-  local runs=("$@") round index
-  for ((round = 0; round < count; ++round)); do
-    for ((index = 0; index < ${#runs[@]}; ++index)); do
-      local run=${runs[(round + index) % ${#runs[@]}]}
-      RunSubject "${run%%:*}" "${run#*:}"
-    done
-  done
-}
 
 typicalRuns=(veltrane-mail:typical floor:typical)
 for tool in "${tools[@]}"; do
   typicalRuns+=("$tool:typical")
 done
 echo "first_paint: Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null), no window manager; $rounds rounds of the typical message, $largeRounds of each large body"
-RunRounds "$rounds" "${typicalRuns[@]}"
-RunRounds "$largeRounds" veltrane-mail:5mb floor:5mb
-RunRounds "$largeRounds" veltrane-mail:50mb floor:50mb veltrane-mail:50mb-1line floor:50mb-1line
+RunRounds "$rounds" RunSubject "${typicalRuns[@]}"
+RunRounds "$largeRounds" RunSubject veltrane-mail:5mb floor:5mb
+RunRounds "$largeRounds" RunSubject veltrane-mail:50mb floor:50mb veltrane-mail:50mb-1line floor:50mb-1line
 
 # The decimals shown of each column of the samples: milliseconds, then kilobytes.
 columnDecimals=(- 1 0)

@@ -51,6 +51,8 @@ done
 
 # shellcheck source-path=SCRIPTDIR source=../common/stats.sh
 source "$here/../common/stats.sh"
+# shellcheck source-path=SCRIPTDIR source=../common/rounds.sh
+source "$here/../common/rounds.sh"
 # shellcheck source-path=SCRIPTDIR source=../common/messages.sh
 source "$here/../common/messages.sh"
 
@@ -120,26 +122,13 @@ Sample() {
   fi
 }
 
-# Rounds alternate the runs, each a subject on a case ("subject:case"), and each round
-# starts with the next one, so that neither warm caches nor the order favour any.
-RunRounds() {
-  local count=$1
-  shift
-  local runs=("$@") round index
-  for ((round = 0; round < count; ++round)); do
-    for ((index = 0; index < ${#runs[@]}; ++index)); do
-      local run=${runs[(round + index) % ${#runs[@]}]}
-      Sample "${run%%:*}" "${run#*:}"
-    done
-  done
-}
 
 echo "typing: Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null), no window manager; bodies of prose, CR LF"
 echo "  1 KB (${bodyBytes[1kb]} bytes) and 5 MB (${bodyBytes[5mb]}): $rounds rounds of $presses presses"
 echo "  50 MB (${bodyBytes[50mb]}; for the middle ${bodyBytes[25mb]} pasted before itself) and 50 MB one line (the same bytes, CR and LF as spaces):"
 echo "  $largeRounds rounds of $largePresses presses, in the one line at most $oneLinePressSeconds s of presses a round"
-RunRounds "$rounds" veltrane-mail:1kb floor:1kb veltrane-mail:5mb floor:5mb
-RunRounds "$largeRounds" veltrane-mail:start floor:start veltrane-mail:middle floor:middle \
+RunRounds "$rounds" Sample veltrane-mail:1kb floor:1kb veltrane-mail:5mb floor:5mb
+RunRounds "$largeRounds" Sample veltrane-mail:start floor:start veltrane-mail:middle floor:middle \
   veltrane-mail:end floor:end veltrane-mail:one-line floor:one-line
 
 # The figures of a subject on a case: the median of its rounds' medians, and the 99th

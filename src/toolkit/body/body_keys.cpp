@@ -166,6 +166,12 @@ void TBodyView::SelectAll() {
 // The next place the cursor may stand: after a whole grapheme cluster, a line
 // break, or a stand-in.
 std::size_t TBodyView::NextCharacter(std::size_t position) {
+  return NextStop(position, QTextLayout::SkipCharacters);
+}
+
+// The next stop of the mode within the position's stretch, or the start of the
+// next stretch from its end.
+std::size_t TBodyView::NextStop(std::size_t position, QTextLayout::CursorMode mode) {
   Configure();
   const TStretch stretch = layout.StretchAt(position);
   if (position >= stretch.end) {
@@ -173,8 +179,7 @@ std::size_t TBodyView::NextCharacter(std::size_t position) {
     return layout.Next(next) ? next.start : position;
   }
   const TStretchLayout& laid = layout.At(stretch);
-  const int index = laid.IndexOf(position);
-  return laid.PositionOf(laid.layout.nextCursorPosition(index));
+  return laid.PositionOf(laid.layout.nextCursorPosition(laid.IndexOf(position), mode));
 }
 
 // Before one code point, as Backspace takes back what was typed a code point
@@ -195,30 +200,10 @@ std::size_t TBodyView::PreviousCodePoint(std::size_t position) const {
 }
 
 std::size_t TBodyView::PreviousCharacter(std::size_t position) const {
-  auto* self = const_cast<TBodyView*>(this);
-  self->Configure();
-  const TStretch stretch = self->layout.StretchBefore(position);
-  if (position <= stretch.start) {
-    TStretch previous = stretch;
-    return self->layout.Previous(previous) ? previous.end : position;
-  }
-  const TStretchLayout& laid = self->layout.At(stretch);
-  return laid.PositionOf(laid.layout.previousCursorPosition(laid.IndexOf(position)));
+  return const_cast<TBodyView*>(this)->PreviousStop(position, QTextLayout::SkipCharacters);
 }
 
-std::size_t TBodyView::NextWord(std::size_t position) {
-  Configure();
-  const TStretch stretch = layout.StretchAt(position);
-  if (position >= stretch.end) {
-    TStretch next = stretch;
-    return layout.Next(next) ? next.start : position;
-  }
-  const TStretchLayout& laid = layout.At(stretch);
-  return laid.PositionOf(
-      laid.layout.nextCursorPosition(laid.IndexOf(position), QTextLayout::SkipWords));
-}
-
-std::size_t TBodyView::PreviousWord(std::size_t position) {
+std::size_t TBodyView::PreviousStop(std::size_t position, QTextLayout::CursorMode mode) {
   Configure();
   const TStretch stretch = layout.StretchBefore(position);
   if (position <= stretch.start) {
@@ -226,8 +211,15 @@ std::size_t TBodyView::PreviousWord(std::size_t position) {
     return layout.Previous(previous) ? previous.end : position;
   }
   const TStretchLayout& laid = layout.At(stretch);
-  return laid.PositionOf(
-      laid.layout.previousCursorPosition(laid.IndexOf(position), QTextLayout::SkipWords));
+  return laid.PositionOf(laid.layout.previousCursorPosition(laid.IndexOf(position), mode));
+}
+
+std::size_t TBodyView::NextWord(std::size_t position) {
+  return NextStop(position, QTextLayout::SkipWords);
+}
+
+std::size_t TBodyView::PreviousWord(std::size_t position) {
+  return PreviousStop(position, QTextLayout::SkipWords);
 }
 
 // The position lines visual lines below (above, when negative), at the x

@@ -162,16 +162,20 @@ TLinePlace TBodyView::Top() {
 // The top line at which the text's last line is at the bottom of the view.
 TLinePlace TBodyView::BottomTop() {
   Configure();
-  TLinePlace place = layout.PlaceOf(editor.Bytes().Size());
-  place.line = std::max(layout.At(place.stretch).LineCount() - 1, 0);
+  TLinePlace last = layout.PlaceOf(editor.Bytes().Size());
+  last.line = std::max(layout.At(last.stretch).LineCount() - 1, 0);
+  return TopShowing(last);
+}
+
+TLinePlace TBodyView::TopShowing(TLinePlace last) {
+  TLinePlace place = last;
   qreal height = layout.HeightOf(place);
-  TLinePlace above = place;
-  while (layout.PreviousLine(above)) {
-    height += layout.HeightOf(above);
+  while (layout.PreviousLine(last)) {
+    height += layout.HeightOf(last);
     if (height > TextHeight()) {
       break;
     }
-    place = above;
+    place = last;
   }
   return place;
 }
@@ -257,17 +261,7 @@ void TBodyView::EnsureCursorVisible() {
     return;
   }
   // Below the view: the cursor's line becomes the last one shown.
-  place = cursor;
-  qreal height = layout.HeightOf(place);
-  TLinePlace above = place;
-  while (layout.PreviousLine(above)) {
-    height += layout.HeightOf(above);
-    if (height > TextHeight()) {
-      break;
-    }
-    place = above;
-  }
-  topPosition = layout.StartOf(place);
+  topPosition = layout.StartOf(TopShowing(cursor));
   topShift = 0;
 }
 

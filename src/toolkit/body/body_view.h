@@ -102,6 +102,8 @@ class TBodyView : public QAbstractScrollArea {
 
   // Positions.
   std::size_t PreviousCodePoint(std::size_t position) const;
+  std::size_t NextStop(std::size_t position, QTextLayout::CursorMode mode);
+  std::size_t PreviousStop(std::size_t position, QTextLayout::CursorMode mode);
   std::size_t NextWord(std::size_t position);
   std::size_t PreviousWord(std::size_t position);
   std::size_t LineBelow(std::size_t position, int lines);
@@ -130,6 +132,8 @@ class TBodyView : public QAbstractScrollArea {
   static qreal TextLeft();
   TLinePlace Top();
   TLinePlace BottomTop();
+  // The top line at which the place's line is the last one shown whole.
+  TLinePlace TopShowing(TLinePlace last);
   void SetTop(const TLinePlace& place, qreal shift = 0);
   void EnsureCursorVisible();
   void UpdateScrollRange();
