@@ -293,6 +293,20 @@ TEST_F(BodyAccessible, ALineIsALineOnTheScreen) {
   EXPECT_EQ(joined, QString::fromStdString(paragraph));
 }
 
+// A magnifier follows the character itself: its box spans it, up to the next.
+TEST_F(BodyAccessible, ACharactersBoxSpansTheCharacter) {
+  View()->SetText("Wide\r\nx");
+  Show();
+  const QRect first = Text()->characterRect(0);
+  const QRect second = Text()->characterRect(1);
+  EXPECT_GT(first.width(), 3);
+  EXPECT_EQ(first.top(), second.top());
+  EXPECT_NEAR(first.right() + 1, second.left(), 1);
+  const QRect nextLine = Text()->characterRect(5);
+  EXPECT_GT(nextLine.top(), first.top());
+  EXPECT_EQ(nextLine.left(), first.left());
+}
+
 TEST_F(BodyAccessible, TheCaretIsReportedWhereverItMoves) {
   View()->SetText(std::string(kBody));
   Show();

@@ -68,8 +68,15 @@ class TBodyAccessible : public QAccessibleWidget,
   }
   QString text(QAccessible::Text kind) const override { return QAccessibleWidget::text(kind); }
   int characterCount() const override { return Offset(body->Editor().Bytes().Size()); }
+  // From the character's left edge to the next one's, where both are on one
+  // line; a line's last character, or a line break, is as wide as the caret.
   QRect characterRect(int offset) const override {
-    const QRectF rect = body->CursorRectAt(Position(offset));
+    const std::size_t position = Position(offset);
+    QRectF rect = body->CursorRectAt(position);
+    const QRectF next = body->CursorRectAt(body->NextCharacter(position));
+    if (next.top() == rect.top() && next.left() > rect.left()) {
+      rect.setRight(next.left());
+    }
     const QPoint origin = body->viewport()->mapToGlobal(QPoint(0, 0));
     return rect.translated(origin).toAlignedRect();
   }
