@@ -2,8 +2,10 @@
 // plain byte string, from a starting text the input also gives, and checks
 // after each edit that both hold the same bytes and that the body's line,
 // UTF-16 and character counts agree with what is recounted in the string; at
-// the end the undo history takes every edit back and makes it again. The input's first line
-// is the starting text; every following group of bytes is one edit. The whole
+// the end the undo history takes every edit back and makes it again, and the
+// cuts of the final text into layout pieces agree with a reading of each
+// byte. The input's first line is the starting text; every following group of
+// bytes is one edit. The whole
 // input, as a file's bytes, must also come back from the body's encoding in a
 // UTF-8 and in a single-byte set.
 
@@ -16,6 +18,7 @@
 #include "text/body_encoding.h"
 #include "text/body_text.h"
 #include "text/edit_history.h"
+#include "text/piece_cuts.h"
 
 namespace {
 
@@ -85,6 +88,26 @@ void CheckEncodingRoundTrip(std::string_view bytes) {
   }
 }
 
+// The whole text as one paragraph, cut by a grid small enough for the input:
+// each question's answer is the cut that a reading of every position finds.
+void CheckPieceCuts(const TGapBuffer& text) {
+  const TPieceCuts cuts(8, 3);
+  const std::size_t end = text.Size();
+  std::size_t last = 0;
+  for (std::size_t at = 0; at < end; ++at) {
+    if (cuts.IsCut(text, 0, end, at)) {
+      last = at;
+    }
+    FuzzCheck(cuts.CutAtOrBefore(text, 0, end, at) == last, "the cut before agrees");
+    std::size_t next = at + 1;
+    while (!cuts.IsCut(text, 0, end, next)) {
+      ++next;
+    }
+    FuzzCheck(cuts.CutAfter(text, 0, end, at) == next, "the cut after agrees");
+    FuzzCheck(next - last <= 2 * 8 + 4, "no piece outgrows two grids");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -137,5 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     history.Redo(body);
   }
   CheckSame(body, model);
+  CheckPieceCuts(body.Bytes());
   return 0;
 }

@@ -41,18 +41,25 @@ bool TPieceCuts::SpaceCutIn(const TGapBuffer& text, std::size_t start, std::size
   return false;
 }
 
-std::size_t TPieceCuts::GridPoint(const TGapBuffer& text, std::size_t start,
+// The end for a grid point at or past it.
+std::size_t TPieceCuts::GridPoint(const TGapBuffer& text, std::size_t start, std::size_t end,
                                   std::size_t index) const {
   std::size_t at = start + index * grid;
-  while (at > start && IsContinuation(text.At(at))) {
+  if (at >= end) {
+    return end;
+  }
+  // Back to the start of its character, which is at most three bytes back
+  // also in bytes that are not UTF-8.
+  for (int back = 0; back < 3 && at > start && IsContinuation(text.At(at)); ++back) {
     --at;
   }
   return at;
 }
 
-bool TPieceCuts::IsGridCut(const TGapBuffer& text, std::size_t start, std::size_t position) const {
+bool TPieceCuts::IsGridCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                           std::size_t position) const {
   const std::size_t index = (position - start + grid - 1) / grid;
-  if (index == 0 || GridPoint(text, start, index) != position) {
+  if (index == 0 || GridPoint(text, start, end, index) != position) {
     return false;
   }
   return !SpaceCutIn(text, start, position - std::min(position - start, grid), position - 1);
@@ -63,7 +70,7 @@ bool TPieceCuts::IsCut(const TGapBuffer& text, std::size_t start, std::size_t en
   if (position == start || position == end) {
     return true;
   }
-  return IsSpaceCut(text, start, position) || IsGridCut(text, start, position);
+  return IsSpaceCut(text, start, position) || IsGridCut(text, start, end, position);
 }
 
 // The nearest space cut below is searched first; a grid point above it can
@@ -85,14 +92,14 @@ std::size_t TPieceCuts::CutAtOrBefore(const TGapBuffer& text, std::size_t start,
     }
   }
   for (std::size_t index = (position - start) / grid + 1; index >= 1; --index) {
-    const std::size_t point = GridPoint(text, start, index);
+    const std::size_t point = GridPoint(text, start, end, index);
     if (point > position) {
       continue;
     }
     if (point <= best) {
       break;
     }
-    if (IsGridCut(text, start, point)) {
+    if (IsGridCut(text, start, end, point)) {
       return point;
     }
   }
@@ -106,12 +113,12 @@ std::size_t TPieceCuts::CutAfter(const TGapBuffer& text, std::size_t start, std:
   }
   const std::size_t limit = std::min(end, position + 2 * grid + 4);
   std::size_t index = (position - start) / grid + 1;
-  std::size_t nextPoint = GridPoint(text, start, index);
+  std::size_t nextPoint = GridPoint(text, start, end, index);
   for (std::size_t at = position + 1; at < limit; ++at) {
     while (nextPoint < at) {
-      nextPoint = GridPoint(text, start, ++index);
+      nextPoint = GridPoint(text, start, end, ++index);
     }
-    if (IsSpaceCut(text, start, at) || (at == nextPoint && IsGridCut(text, start, at))) {
+    if (IsSpaceCut(text, start, at) || (at == nextPoint && IsGridCut(text, start, end, at))) {
       return at;
     }
   }

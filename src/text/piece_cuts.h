@@ -35,10 +35,12 @@ class TPieceCuts {
   bool IsSpaceCut(const TGapBuffer& text, std::size_t start, std::size_t position) const;
 
  private:
-  bool IsGridCut(const TGapBuffer& text, std::size_t start, std::size_t position) const;
+  bool IsGridCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                 std::size_t position) const;
   bool SpaceCutIn(const TGapBuffer& text, std::size_t start, std::size_t from,
                   std::size_t to) const;
-  std::size_t GridPoint(const TGapBuffer& text, std::size_t start, std::size_t index) const;
+  std::size_t GridPoint(const TGapBuffer& text, std::size_t start, std::size_t end,
+                        std::size_t index) const;
 
   std::size_t grid;
   unsigned spacing;
