@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -346,6 +348,42 @@ TEST_F(BodyEditing, AParagraphOfManyPiecesIsOneText) {
   std::string expected = line;
   expected.insert(view->Editor().Cursor() - 1, "X");
   EXPECT_EQ(Text(), expected);
+}
+
+// What the screen shows after each edit, painted only where the edit
+// changed something, is what a whole new painting of the body shows.
+TEST_F(BodyEditing, EachEditRepaintsAllThatItChanged) {
+  const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+  QGuiApplication::styleHints()->setCursorFlashTime(0);
+  view->SetText("first line\r\nsecond line\r\na\rthird\r\nfourth line of the text\r\nfifth");
+  const auto screenMatchesAWholePainting = [&](const char* step) {
+    QApplication::processEvents();
+    const QImage shown = view->screen()->grabWindow(view->winId()).toImage();
+    const QImage whole = view->grab().toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+              whole.convertToFormat(QImage::Format_RGB32))
+        << step;
+  };
+  screenMatchesAWholePainting("shown");
+  view->SetCursorPosition(5);
+  Type("ly");
+  screenMatchesAWholePainting("typing in a line");
+  Press(Qt::Key_Return);
+  screenMatchesAWholePainting("a new line");
+  Press(Qt::Key_Backspace);
+  screenMatchesAWholePainting("lines joined");
+  QGuiApplication::clipboard()->setText("\n");
+  view->SetCursorPosition(Text().find("\rthird") + 1);
+  Press(Qt::Key_V, Qt::ControlModifier);
+  screenMatchesAWholePainting("a line break pasted after a lone CR");
+  view->SelectRange(3, 40);
+  Type("x");
+  screenMatchesAWholePainting("a selection over lines typed over");
+  for (int key = 0; key < 40; ++key) {
+    Type("w ");
+  }
+  screenMatchesAWholePainting("typing that wraps");
+  QGuiApplication::styleHints()->setCursorFlashTime(flashTime);
 }
 
 }  // namespace

@@ -285,13 +285,40 @@ void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, T
   // What the edit takes out is gone once it is made.
   const bool reported = QAccessible::isActive();
   const QString removedText = reported ? ReadableRange(from, to) : QString();
+  Configure();
+  TStretch stretch = layout.StretchAt(from);
+  const QRectF before = StretchArea(from);
+  const std::size_t topBefore = topPosition;
+  const qreal shiftBefore = topShift;
   if (!editor.Replace(from, to, bytes, kind)) {
     return;
   }
   layout.Edited(from, to, bytes.size());
   TextChanged(from, to - from, bytes.size(), removedText,
               reported ? ReadableText(bytes) : QString());
+  // Only an edit inside one stretch that stays one stretch may keep the lines below.
+  const bool inside = to <= stretch.end;
+  stretch.end = stretch.end - (to - from) + bytes.size();
+  const bool sameStretch = inside && layout.StretchAt(from) == stretch;
+  UpdateEdited(before, sameStretch && topBefore == topPosition && shiftBefore == topShift, from);
   SelectionChanged();
+}
+
+// An edit in place that kept its stretch's height repaints that stretch alone,
+// as typing does most of the time; one that moved the lines below it repaints
+// from there down, and one above the view or after a scroll everything.
+void TBodyView::UpdateEdited(const QRectF& before, bool inPlace, std::size_t from) {
+  const QRectF after = StretchArea(from);
+  const qreal height = viewport()->height();
+  if (after.top() != before.top() || after.top() < 0 || after.top() > height) {
+    viewport()->update();
+    return;
+  }
+  if (inPlace && after.height() == before.height()) {
+    viewport()->update(after.toAlignedRect().adjusted(0, -1, 0, 1));
+    return;
+  }
+  viewport()->update(QRectF(0, after.top(), viewport()->width(), height).toAlignedRect());
 }
 
 void TBodyView::EraseSelection() {
@@ -340,6 +367,7 @@ void TBodyView::UndoOrRedo(bool redo) {
   }
   layout.Clear();
   TextChanged(0, 0, 0);
+  viewport()->update();
   SelectionChanged();
 }
 

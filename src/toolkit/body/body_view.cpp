@@ -51,6 +51,7 @@ void TBodyView::SetText(std::string utf8) {
   topPosition = 0;
   topShift = 0;
   TextChanged(0, removed, editor.Bytes().Size());
+  viewport()->update();
 }
 
 void TBodyView::Prepend(std::string_view utf8) {
@@ -60,6 +61,7 @@ void TBodyView::Prepend(std::string_view utf8) {
   topPosition = 0;
   topShift = 0;
   TextChanged(0, 0, utf8.size());
+  viewport()->update();
 }
 
 void TBodyView::SetReadOnly(bool value) {
@@ -103,7 +105,6 @@ void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t i
   EnsureCursorVisible();
   UpdateScrollRange();
   RestartBlink();
-  viewport()->update();
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent update(this, static_cast<int>(editor.Body().CharacterOf(from)),
                                       removedText, insertedText);
@@ -114,9 +115,27 @@ void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t i
   }
 }
 
+// Where the caret was drawn and where it is now: a blink or a move of the
+// caret alone repaints no more.
+void TBodyView::UpdateCaret() {
+  const QRect now = CursorRectAt(editor.Cursor()).toAlignedRect().adjusted(-2, 0, 2, 0);
+  viewport()->update(caretArea.united(now));
+}
+
+// The stretch that holds the position, across the view.
+QRectF TBodyView::StretchArea(std::size_t position) {
+  const TStretch stretch = layout.StretchAt(position);
+  return {0, CursorRectAt(stretch.start).top(), static_cast<qreal>(viewport()->width()),
+          layout.At(stretch).Height()};
+}
+
 void TBodyView::SelectionChanged() {
   RestartBlink();
-  viewport()->update();
+  if (editor.HasSelection() || selectionShown) {
+    viewport()->update();
+  } else {
+    UpdateCaret();
+  }
   OfferPrimarySelection();
   if (hasFocus()) {
     QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
@@ -241,6 +260,15 @@ void TBodyView::ScrollToEnd(bool bottom) {
 }
 
 void TBodyView::EnsureCursorVisible() {
+  const std::size_t topBefore = topPosition;
+  const qreal shiftBefore = topShift;
+  ScrollToCursor();
+  if (topPosition != topBefore || topShift != shiftBefore) {
+    viewport()->update();
+  }
+}
+
+void TBodyView::ScrollToCursor() {
   Configure();
   const TLinePlace cursor = layout.PlaceOf(editor.Cursor());
   const std::size_t cursorLine = layout.StartOf(cursor);
@@ -331,7 +359,7 @@ void TBodyView::RestartBlink() {
 void TBodyView::timerEvent(QTimerEvent* event) {
   if (event->timerId() == blinkTimer.timerId()) {
     caretShown = !caretShown;
-    viewport()->update();
+    UpdateCaret();
     return;
   }
   if (event->timerId() == scrollTimer.timerId()) {
@@ -357,6 +385,7 @@ void TBodyView::paintEvent(QPaintEvent* event) {
   selected.setBackground(colors.brush(QPalette::Highlight));
   selected.setForeground(colors.brush(QPalette::HighlightedText));
   const bool caret = (hasFocus() && caretShown) || dropShown;
+  selectionShown = selectionStart < selectionEnd;
   const std::size_t caretAt = dropShown ? dropPosition : editor.Cursor();
 
   TLinePlace place = Top();
@@ -382,6 +411,13 @@ void TBodyView::paintEvent(QPaintEvent* event) {
                             : stretch.IndexOf(caretAt);
       stretch.layout.drawCursor(&painter, origin, index,
                                 style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+      const QTextLine line = stretch.layout.lineForTextPosition(index);
+      if (line.isValid()) {
+        caretArea =
+            QRectF(origin.x() + line.cursorToX(index), origin.y() + line.y(), 1, line.height())
+                .toAlignedRect()
+                .adjusted(-2, 0, 2, 0);
+      }
     }
     drawn.push_back(range.start);
     y = origin.y() + stretch.Height();

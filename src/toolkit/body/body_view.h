@@ -114,6 +114,7 @@ class TBodyView : public QAbstractScrollArea {
   void Paste(QClipboard::Mode mode, std::size_t position);
   void Copy(QClipboard::Mode mode) const;
   void Cut();
+  void UpdateEdited(const QRectF& before, bool inPlace, std::size_t from);
   void EraseSelection();
   void UndoOrRedo(bool redo);
   void SelectAll();
@@ -135,11 +136,15 @@ class TBodyView : public QAbstractScrollArea {
   // The top line at which the place's line is the last one shown whole.
   TLinePlace TopShowing(TLinePlace last);
   void SetTop(const TLinePlace& place, qreal shift = 0);
+  // Scrolls the cursor's line into the view, repainting what moved.
   void EnsureCursorVisible();
+  void ScrollToCursor();
   void UpdateScrollRange();
   QPointF OriginOf(const TLinePlace& place, qreal lineTop);
   void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin);
   void RestartBlink();
+  void UpdateCaret();
+  QRectF StretchArea(std::size_t position);
   QMenu* ContextMenu();
   void AutoScroll();
   void SelectByGrain(std::size_t position);
@@ -155,6 +160,8 @@ class TBodyView : public QAbstractScrollArea {
 
   QBasicTimer blinkTimer;
   bool caretShown = true;
+  QRect caretArea;
+  bool selectionShown = false;
 
   QString preedit;
   int preeditCursor = 0;
