@@ -52,6 +52,8 @@ class TBodyEditor {
   bool CanRedo() const { return history.CanRedo(); }
   bool Undo();
   bool Redo();
+  // What the last Undo or Redo replaced.
+  const TChange& LastApplied() const { return history.LastApplied(); }
 
   // Each change of the text counts one up, so that a view sees what it drew.
   unsigned long Revision() const { return revision; }

@@ -9,14 +9,14 @@ void TEditHistory::Record(TChange edit, bool typed) {
   if (typed && joinable && Join(edit)) {
     return;
   }
-  done.push_back({std::move(edit)});
+  done.push_back(std::move(edit));
   joinable = typed;
 }
 
 // Typing right after the last typed text, Backspace right before the last
 // erased byte, Delete where the last one erased.
 bool TEditHistory::Join(const TChange& edit) {
-  TChange& last = done.back().back();
+  TChange& last = done.back();
   const bool lastInserts = !last.inserted.empty() && last.removed.empty();
   const bool lastErases = last.inserted.empty() && !last.removed.empty();
   if (lastInserts && edit.removed.empty() &&
@@ -42,30 +42,26 @@ std::size_t TEditHistory::Undo(TBodyText& body) {
   if (done.empty()) {
     return 0;
   }
-  TStep step = std::move(done.back());
+  TChange edit = std::move(done.back());
   done.pop_back();
-  for (auto edit = step.rbegin(); edit != step.rend(); ++edit) {
-    body.Erase(edit->position, edit->inserted.size());
-    body.Insert(edit->position, edit->removed);
-  }
-  const std::size_t cursor = step.front().position + step.front().removed.size();
-  undone.push_back(std::move(step));
+  body.Erase(edit.position, edit.inserted.size());
+  body.Insert(edit.position, edit.removed);
+  applied = {edit.position, edit.inserted, edit.removed};
+  undone.push_back(std::move(edit));
   joinable = false;
-  return cursor;
+  return applied.position + applied.inserted.size();
 }
 
 std::size_t TEditHistory::Redo(TBodyText& body) {
   if (undone.empty()) {
     return 0;
   }
-  TStep step = std::move(undone.back());
+  TChange edit = std::move(undone.back());
   undone.pop_back();
-  for (const TChange& edit : step) {
-    body.Erase(edit.position, edit.removed.size());
-    body.Insert(edit.position, edit.inserted);
-  }
-  const std::size_t cursor = step.back().position + step.back().inserted.size();
-  done.push_back(std::move(step));
+  body.Erase(edit.position, edit.removed.size());
+  body.Insert(edit.position, edit.inserted);
+  applied = edit;
+  done.push_back(std::move(edit));
   joinable = false;
-  return cursor;
+  return applied.position + applied.inserted.size();
 }

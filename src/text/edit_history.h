@@ -31,12 +31,16 @@ class TEditHistory {
   // cursor goes: after the text that undo gives back, or that redo inserts.
   std::size_t Undo(TBodyText& body);
   std::size_t Redo(TBodyText& body);
+  // What the last Undo or Redo did to the body: at position, removed gave way
+  // to inserted.
+  const TChange& LastApplied() const { return applied; }
 
  private:
-  using TStep = std::vector<TChange>;
   bool Join(const TChange& edit);
 
-  std::vector<TStep> done;
-  std::vector<TStep> undone;
+  // A step is one edit: typing that goes on joins the edit before.
+  std::vector<TChange> done;
+  std::vector<TChange> undone;
+  TChange applied;
   bool joinable = false;
 };

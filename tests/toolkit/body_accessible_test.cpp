@@ -405,6 +405,20 @@ TEST_F(BodyAccessible, AnEditReportsWhatItRemovedAndInserted) {
   EXPECT_EQ(erased->inserted, QString());
   EXPECT_EQ(Text()->cursorPosition(), 18);
   EXPECT_EQ(TReportRecorder::Last(QAccessible::TextCaretMoved, View())->cursor, 18);
+
+  // Undo and redo report the text they give back and take again.
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  const TReport* undone = TReportRecorder::Last(QAccessible::TextUpdated, View());
+  ASSERT_NE(undone, nullptr);
+  EXPECT_EQ(undone->changePosition, 18);
+  EXPECT_EQ(undone->removed, QString());
+  EXPECT_EQ(undone->inserted, QStringLiteral("rld\nxsm"));
+  Press(Qt::Key_Y, Qt::ControlModifier);
+  const TReport* redone = TReportRecorder::Last(QAccessible::TextUpdated, View());
+  ASSERT_NE(redone, nullptr);
+  EXPECT_EQ(redone->changePosition, 18);
+  EXPECT_EQ(redone->removed, QStringLiteral("rld\nxsm"));
+  EXPECT_EQ(redone->inserted, QString());
 }
 
 }  // namespace

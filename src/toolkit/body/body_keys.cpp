@@ -361,12 +361,16 @@ void TBodyView::Paste(QClipboard::Mode mode, std::size_t position) {
 
 void TBodyView::UndoOrRedo(bool redo) {
   KeepPrimarySelection();
-  const unsigned long before = editor.Revision();
-  if (!(redo ? editor.Redo() : editor.Undo()) || editor.Revision() == before) {
+  if (!(redo ? editor.Redo() : editor.Undo())) {
     return;
   }
-  layout.Clear();
-  TextChanged(0, 0, 0);
+  const TChange& change = editor.LastApplied();
+  const std::size_t from = change.position;
+  layout.Edited(from, from + change.removed.size(), change.inserted.size());
+  const bool reported = QAccessible::isActive();
+  TextChanged(from, change.removed.size(), change.inserted.size(),
+              reported ? ReadableText(change.removed) : QString(),
+              reported ? ReadableText(change.inserted) : QString());
   viewport()->update();
   SelectionChanged();
 }
