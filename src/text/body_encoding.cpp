@@ -173,3 +173,11 @@ std::string TBodyEncoding::Encoded(std::string_view text) const {
   }
   return bytes;
 }
+
+std::string_view TBodyEncoding::EncodedView(std::string_view text, std::string& storage) const {
+  if (codePage.IsUtf8() && ValidUtf8(text)) {
+    return text;
+  }
+  storage = Encoded(text);
+  return storage;
+}

@@ -20,6 +20,9 @@ class TBodyEncoding {
   // Raises EUnencodable, naming the first few characters the locale's set
   // cannot hold; the escapes become their bytes again.
   std::string Encoded(std::string_view text) const;
+  // The text as the locale's bytes: the text itself where it needs no
+  // conversion (a UTF-8 locale, no escaped byte), else encoded into storage.
+  std::string_view EncodedView(std::string_view text, std::string& storage) const;
 
  private:
   const TCodePage& codePage;

@@ -125,6 +125,9 @@ class TMemo : public TWinControl {
 
   // Raises EUnencodable when the text holds a character the locale cannot.
   std::string Text() const;
+  // The same bytes without a copy where the body needs no conversion;
+  // storage holds them otherwise. The view lasts until the text changes.
+  std::string_view TextView(std::string& storage) const;
   // Takes the bytes over.
   void SetText(std::string text);
   // Text put before the body by the program: the user cannot undo it.

@@ -27,6 +27,10 @@ std::string TMemo::Text() const {
   return Encoding().Encoded(memo->Editor().Bytes().Contiguous());
 }
 
+std::string_view TMemo::TextView(std::string& storage) const {
+  return Encoding().EncodedView(memo->Editor().Bytes().Contiguous(), storage);
+}
+
 void TMemo::SetText(std::string text) {
   memo->SetText(Encoding().Decoded(std::move(text)));
 }

@@ -254,6 +254,8 @@ void TForm1::Reply() {
 }
 
 void TForm1::Send() {
-  Deliver(settings.ownAddress, settings.outboxDirectory, dest->Items(), Memo->Text());
+  // A long body goes out from where it stands, not from a copy.
+  std::string converted;
+  Deliver(settings.ownAddress, settings.outboxDirectory, dest->Items(), Memo->TextView(converted));
   Application->Terminate(ExitStatus::Success);
 }

@@ -81,6 +81,27 @@ TEST(TBodyEncodingRoundTrip, AValidUtf8BodyIsTakenOverWithoutACopy) {
   EXPECT_EQ(text.data(), bytes);
 }
 
+// Send writes a body that needs no conversion from where it stands; one with an
+// escaped byte, or in a single-byte set, goes through the storage.
+TEST(TBodyEncodingRoundTrip, ABodyThatNeedsNoConversionGoesOutWithoutACopy) {
+  const TCodePage utf8("UTF-8");
+  const TCodePage latin1("ISO-8859-1");
+  const std::string plain = "caf\xc3\xa9 \xf0\x9f\x98\x80" + std::string(100, 'x');
+  std::string storage;
+  const std::string_view same = TBodyEncoding(utf8).EncodedView(plain, storage);
+  EXPECT_EQ(same.data(), plain.data());
+  EXPECT_TRUE(storage.empty());
+
+  const std::string escaped =
+      "a\xed\xb3\xbf"
+      "b";
+  EXPECT_EQ(TBodyEncoding(utf8).EncodedView(escaped, storage),
+            "a\xff"
+            "b");
+  EXPECT_EQ(TBodyEncoding(latin1).EncodedView(plain.substr(0, 5), storage), "caf\xe9");
+  EXPECT_EQ(storage, "caf\xe9");
+}
+
 // Typed text the set lacks is refused with its characters named, distinct
 // and the first few only; the file's escaped bytes are no such characters.
 TEST(TBodyEncodingRefusal, CharactersTheSetCannotHoldAreNamed) {

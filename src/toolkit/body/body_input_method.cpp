@@ -70,7 +70,8 @@ QVariant TBodyView::inputMethodQuery(Qt::InputMethodQuery query) const {
     return laid.display.IndexOf(std::clamp(position, stretch.start, stretch.end) - stretch.start);
   };
   const int at = indexOf(cursor);
-  const QString surrounding = ReadableRange(stretch.start, stretch.end);
+  // Read only for the queries that need it, not for every query of a key.
+  const auto surrounding = [&] { return ReadableRange(stretch.start, stretch.end); };
   switch (query) {
     case Qt::ImEnabled:
       return !readOnly;
@@ -91,7 +92,7 @@ QVariant TBodyView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImAbsolutePosition:
       return static_cast<qlonglong>(editor.Body().CharacterOf(cursor));
     case Qt::ImSurroundingText:
-      return surrounding;
+      return surrounding();
     case Qt::ImCurrentSelection:
       // A long selection only in the cursor's stretch: no input method
       // needs all of a selected body.
@@ -101,9 +102,9 @@ QVariant TBodyView::inputMethodQuery(Qt::InputMethodQuery query) const {
       }
       return ReadableRange(editor.SelectionStart(), editor.SelectionEnd());
     case Qt::ImTextBeforeCursor:
-      return surrounding.left(at).right(kSurroundingUnits);
+      return surrounding().left(at).right(kSurroundingUnits);
     case Qt::ImTextAfterCursor:
-      return surrounding.mid(at, kSurroundingUnits);
+      return surrounding().mid(at, kSurroundingUnits);
     case Qt::ImMaximumTextLength:
       return QVariant();
     default:

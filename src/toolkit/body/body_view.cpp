@@ -297,7 +297,9 @@ void TBodyView::ScrollToCursor() {
 // down the view is and its maximum where the view ends.
 void TBodyView::UpdateScrollRange() {
   const TLineIndex& lines = editor.Body().Lines();
-  const auto maximum = static_cast<int>(lines.LineOf(layout.StartOf(BottomTop())));
+  const TLinePlace bottomTop = BottomTop();
+  bottomStretch = bottomTop.stretch.start;
+  const auto maximum = static_cast<int>(lines.LineOf(layout.StartOf(bottomTop)));
   QScrollBar* bar = verticalScrollBar();
   const QSignalBlocker blocker(bar);
   bar->setRange(0, maximum);
@@ -428,7 +430,7 @@ void TBodyView::paintEvent(QPaintEvent* event) {
     place = {next, 0};
   }
   drawn.push_back(layout.StretchAt(editor.Cursor()).start);
-  drawn.push_back(BottomTop().stretch.start);
+  drawn.push_back(bottomStretch);
   layout.KeepOnly(drawn);
 }
 

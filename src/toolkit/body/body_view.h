@@ -155,6 +155,9 @@ class TBodyView : public QAbstractScrollArea {
   bool readOnly = false;
   bool wrap = true;
   std::size_t topPosition = 0;
+  // Where the stretch of the view's lowest top starts, kept laid out for the
+  // scroll range.
+  std::size_t bottomStretch = 0;
   qreal topShift = 0;
   qreal column = -1;  // the x that Up and Down keep, -1: the cursor's own
 
