@@ -78,7 +78,6 @@ bool IsEscape(char32_t c) {
   return c >= kEscapeBase && c <= kEscapeBase + 0xFF;
 }
 
-// Whether the bytes need no work in a UTF-8 locale: strict UTF-8 throughout.
 // Whether the eight bytes at at are all ASCII.
 bool AsciiWordAt(std::string_view bytes, std::size_t at) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
@@ -90,11 +89,30 @@ bool AsciiWordAt(std::string_view bytes, std::size_t at) {
   return (word & kHighBits) == 0;
 }
 
-// Runs of ASCII, most of a body, are taken eight bytes at a time.
+// How many bytes from at are ASCII, counted 32 at a time and then 8: the
+// run that most of a body is.
+std::size_t AsciiRunAt(std::string_view bytes, std::size_t at) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const std::size_t from = at;
+  std::uint64_t words[4];
+  while (at + sizeof words <= bytes.size()) {
+    std::memcpy(words, bytes.data() + at, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) {
+      break;
+    }
+    at += sizeof words;
+  }
+  while (AsciiWordAt(bytes, at)) {
+    at += 8;
+  }
+  return at - from;
+}
+
+// Whether the bytes need no work in a UTF-8 locale: strict UTF-8 throughout.
 bool ValidUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
-    if (AsciiWordAt(bytes, at)) {
-      at += 8;
+    if (const std::size_t run = AsciiRunAt(bytes, at); run > 0) {
+      at += run;
       continue;
     }
     if (static_cast<unsigned char>(bytes[at]) < 0x80) {

@@ -95,7 +95,13 @@ void TGapBuffer::GrowGap(std::size_t needed) {
   }
   const std::size_t tail = storage.size() - gapEnd;
   const std::size_t grown = storage.size() + std::max({needed, Size() / 8, kLeastGrowth});
-  storage.resize(grown);
-  std::memmove(storage.data() + grown - tail, storage.data() + gapEnd, tail);
+  // A string grown in place would double its room; a new one is given
+  // exactly what it is asked for.
+  std::string larger;
+  larger.reserve(grown);
+  larger.resize(grown);
+  std::memcpy(larger.data(), storage.data(), gapStart);
+  std::memcpy(larger.data() + grown - tail, storage.data() + gapEnd, tail);
+  storage.swap(larger);
   gapEnd = grown - tail;
 }

@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "text/utf8_bytes.h"
+
 namespace {
 
 // The bytes the choice of a space looks at, the space included.
 constexpr std::size_t kWindow = 8;
-
-bool IsContinuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
 
 }  // namespace
 

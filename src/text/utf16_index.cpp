@@ -5,11 +5,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "text/utf8_bytes.h"
 
-bool IsContinuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
+namespace {
 
 std::size_t UnitsOf(char byte) {
   const auto value = static_cast<unsigned char>(byte);

@@ -10,6 +10,6 @@ struct TEditWords {
   std::u16string cut = u"Cu&t";
   std::u16string copy = u"&Copy";
   std::u16string paste = u"&Paste";
-  std::u16string erase = u"Delete";
-  std::u16string selectAll = u"Select All";
+  std::u16string erase = u"&Delete";
+  std::u16string selectAll = u"Select &All";
 };

@@ -116,6 +116,38 @@ TEST_P(BodyMoves, MoveTheCursorAWholeStep) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BodyMoves, testing::ValuesIn(kMoves), TCaseName());
 
+// A line wrapped inside a word, with no space to wrap at, ends after its own
+// last character; one wrapped at a space ends before the space.
+TEST_F(BodyEditing, EndStopsAfterTheLastCharacterOfAScreenLine) {
+  const std::string word(200, 'x');
+  view->SetText(word);
+  Press(Qt::Key_End);
+  const std::size_t end = Cursor();
+  ASSERT_GT(end, 0u);
+  ASSERT_LT(end, word.size());
+  EXPECT_EQ(view->CursorRectAt(end - 1).top(), view->CursorRectAt(0).top());
+  EXPECT_GT(view->CursorRectAt(end).top(), view->CursorRectAt(0).top());
+
+  view->SetText("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu");
+  Press(Qt::Key_End);
+  EXPECT_EQ(Text()[Cursor()], ' ');
+  EXPECT_EQ(view->CursorRectAt(Cursor()).top(), view->CursorRectAt(0).top());
+}
+
+// Deleting what stood between a lone CR and a lone LF makes them a line
+// break: the cursor goes after it, never between its bytes, and what is
+// typed next goes on the new line.
+TEST_F(BodyEditing, JoiningALoneCrAndALoneLfLeavesTheCursorAfterTheBreak) {
+  view->SetText("a\rb\nc");
+  view->SetCursorPosition(2);
+  Press(Qt::Key_Delete);
+  EXPECT_EQ(Text(), "a\r\nc");
+  EXPECT_EQ(Cursor(), 3u);
+  Type("x");
+  EXPECT_EQ(Text(), "a\r\nxc");
+  EXPECT_TRUE(view->ReadableRange(4, 1).isEmpty()) << "a range named end first";
+}
+
 // A paragraph wider than the view wraps; Down, Home and End go by the lines
 // on the screen, not by the paragraph.
 TEST_F(BodyEditing, WrappedTextIsWalkedByItsLinesOnTheScreen) {

@@ -49,6 +49,26 @@ class BodyInputMethod : public BodyServicesTest {
   }
 };
 
+// A click or a move of the cursor while composing ends the composition: no
+// preedit stays drawn where the cursor was, and what the input method
+// commits next goes where the cursor went.
+TEST_F(BodyInputMethod, MovingTheCursorEndsTheComposition) {
+  View()->SetText("Hello world");
+  Show();
+  const QImage plain = Picture();
+  View()->SetCursorPosition(5);
+  Compose(QStringLiteral("zz"), 2);
+  ASSERT_NE(Picture(), plain);
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {},
+                    View()->CursorRectAt(0).center().toPoint());
+  EXPECT_EQ(View()->Editor().Cursor(), 0u);
+  View()->SetCursorPosition(11);
+  View()->SetCursorPosition(0);
+  EXPECT_EQ(Picture(), plain) << "the preedit stayed drawn";
+  Commit(QStringLiteral("Q"));
+  EXPECT_EQ(Bytes(), "QHello world");
+}
+
 TEST_F(BodyInputMethod, TextBeingComposedIsDrawnButStaysOutOfTheBody) {
   View()->SetText("Hello world");
   Show();

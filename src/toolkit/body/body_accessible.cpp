@@ -170,6 +170,10 @@ class TBodyAccessible : public QAccessibleWidget,
         const std::size_t line = lines.LineOf(position);
         const std::size_t next =
             line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : text.Bytes().Size();
+        // A paragraph of many pieces is read a piece at a time.
+        if (next - lines.LineStart(line) > TBodyLayout::kPiece) {
+          return body->PieceAround(position);
+        }
         return {lines.LineStart(line), next};
       }
       case QAccessible::NoBoundary:

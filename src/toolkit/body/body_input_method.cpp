@@ -29,12 +29,16 @@ void TBodyView::inputMethodEvent(QInputMethodEvent* event) {
     std::size_t to = editor.SelectionEnd();
     if (replaces && !editor.HasSelection()) {
       Configure();
-      const TStretchLayout& laid = layout.At(layout.StretchAt(from));
-      const int cursor = laid.IndexOf(from);
-      from = laid.PositionOf(cursor + event->replacementStart());
-      to = laid.PositionOf(cursor + event->replacementStart() + event->replacementLength());
+      const TStretch stretch = layout.StretchAt(from);
+      const TDisplayText& display = layout.At(stretch).display;
+      const int cursor = display.IndexOf(from - stretch.start);
+      from = stretch.start + display.OffsetOf(cursor + event->replacementStart());
+      to = stretch.start +
+           display.OffsetOf(cursor + event->replacementStart() + event->replacementLength());
     }
+    composing = true;
     Edit(from, to, BodyBytesOf(event->commitString()), TEditKind::Typed);
+    composing = false;
   }
   preedit = event->preeditString();
   preeditCursor = static_cast<int>(preedit.size());

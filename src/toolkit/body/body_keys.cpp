@@ -5,22 +5,20 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
 
+#include "text/utf8_bytes.h"
 #include "toolkit/body/body_view.h"
 
 namespace {
 
 bool Is(const QKeyEvent* event, Qt::KeyboardModifiers modifiers, int key) {
   return event->key() == key && (event->modifiers() & ~Qt::KeypadModifier) == modifiers;
-}
-
-bool IsContinuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 // Text a key types: no control characters, and no Ctrl without Alt (AltGr).
@@ -140,6 +138,7 @@ void TBodyView::MoveCursor(std::size_t position, bool extend, bool keepColumn) {
     column = CursorRectAt(editor.Cursor()).left();
   }
   const qreal kept = keepColumn ? column : -1;
+  EndComposition();
   if (!extend) {
     KeepPrimarySelection();
   }
@@ -151,7 +150,11 @@ void TBodyView::MoveCursor(std::size_t position, bool extend, bool keepColumn) {
 }
 
 void TBodyView::SelectRange(std::size_t anchor, std::size_t cursor) {
-  KeepPrimarySelection();
+  EndComposition();
+  // A live offer reads the new selection as well; only one that goes keeps its text.
+  if (anchor == cursor) {
+    KeepPrimarySelection();
+  }
   editor.Select(anchor, cursor);
   column = -1;
   EnsureCursorVisible();
@@ -235,7 +238,7 @@ std::size_t TBodyView::LineBelow(std::size_t position, int lines) {
   }
   const TStretchLayout& laid = layout.At(place.stretch);
   const QTextLine line = laid.Line(place.line);
-  return laid.PositionOf(line.xToCursor(x - TextLeft()));
+  return laid.PositionOf(line.xToCursor(x - Margin()));
 }
 
 std::pair<std::size_t, std::size_t> TBodyView::VisualLineAt(std::size_t position) {
@@ -244,21 +247,32 @@ std::pair<std::size_t, std::size_t> TBodyView::VisualLineAt(std::size_t position
   const TStretchLayout& laid = layout.At(place.stretch);
   const QTextLine line = laid.Line(place.line);
   const std::size_t start = laid.PositionOf(line.textStart());
-  std::size_t end = laid.PositionOf(line.textStart() + line.textLength());
-  // A wrapped line ends before the space it wrapped at, where the next starts.
-  if (place.line + 1 < laid.LineCount() && end > start) {
+  const int endIndex = line.textStart() + line.textLength();
+  std::size_t end = laid.PositionOf(endIndex);
+  // A line wrapped at a space ends before it, and the last line of a piece
+  // before its cut: the cursor at either place stands on the next line.
+  const bool wrapped = place.line + 1 < laid.LineCount();
+  const bool atSpace = endIndex > 0 && laid.layout.text().at(endIndex - 1).isSpace();
+  if (end > start && ((wrapped && atSpace) || (!wrapped && !place.stretch.paragraphEnd))) {
     end = PreviousCharacter(end);
   }
   return {start, end};
 }
 
+std::pair<std::size_t, std::size_t> TBodyView::PieceAround(std::size_t position) {
+  Configure();
+  const TStretch stretch = layout.StretchAt(position);
+  return {stretch.start, stretch.end};
+}
+
 // The word, or the run of spaces, that holds the position.
 std::pair<std::size_t, std::size_t> TBodyView::WordAt(std::size_t position) {
   Configure();
-  const TStretchLayout& laid = layout.At(layout.StretchAt(position));
-  const QString& text = laid.display.text;
+  const TStretch stretch = layout.StretchAt(position);
+  const TDisplayText& display = layout.At(stretch).display;
+  const QString& text = display.text;
   QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
-  words.setPosition(laid.IndexOf(position));
+  words.setPosition(display.IndexOf(position - stretch.start));
   int start = words.position();
   if (!(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
     start = std::max<int>(words.toPreviousBoundary(), 0);
@@ -268,7 +282,7 @@ std::pair<std::size_t, std::size_t> TBodyView::WordAt(std::size_t position) {
   if (end < 0) {
     end = static_cast<int>(text.size());
   }
-  return {laid.PositionOf(start), laid.PositionOf(end)};
+  return {stretch.start + display.OffsetOf(start), stretch.start + display.OffsetOf(end)};
 }
 
 void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind) {
@@ -286,7 +300,14 @@ void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, T
   const bool reported = QAccessible::isActive();
   const QString removedText = reported ? ReadableRange(from, to) : QString();
   Configure();
+  if (!composing) {
+    EndComposition();
+  }
   TStretch stretch = layout.StretchAt(from);
+  // The piece after a cut moves its bounds with an edit before it only where
+  // the grid cuts it; it must stay as it was for the lines below to.
+  TStretch following = stretch;
+  const bool hasFollowing = !stretch.paragraphEnd && layout.Next(following);
   const QRectF before = StretchArea(from);
   const std::size_t topBefore = topPosition;
   const qreal shiftBefore = topShift;
@@ -296,10 +317,17 @@ void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, T
   layout.Edited(from, to, bytes.size());
   TextChanged(from, to - from, bytes.size(), removedText,
               reported ? ReadableText(bytes) : QString());
+  StepOutOfLineBreak();
   // Only an edit inside one stretch that stays one stretch may keep the lines below.
-  const bool inside = to <= stretch.end;
-  stretch.end = stretch.end - (to - from) + bytes.size();
-  const bool sameStretch = inside && layout.StretchAt(from) == stretch;
+  bool sameStretch = to <= stretch.end;
+  if (sameStretch) {
+    const std::size_t moved = bytes.size() - (to - from);
+    stretch.end += moved;
+    following.start += moved;
+    following.end += moved;
+    sameStretch = layout.StretchAt(from) == stretch &&
+                  (!hasFollowing || layout.StretchAt(following.start) == following);
+  }
   UpdateEdited(before, sameStretch && topBefore == topPosition && shiftBefore == topShift, from);
   SelectionChanged();
 }
@@ -319,6 +347,31 @@ void TBodyView::UpdateEdited(const QRectF& before, bool inPlace, std::size_t fro
     return;
   }
   viewport()->update(QRectF(0, after.top(), viewport()->width(), height).toAlignedRect());
+}
+
+// An edit that joins a lone CR and a lone LF makes them a line break; the
+// cursor goes after it, never between its two bytes.
+void TBodyView::StepOutOfLineBreak() {
+  const std::size_t cursor = editor.Cursor();
+  const TGapBuffer& bytes = editor.Bytes();
+  if (cursor > 0 && cursor < bytes.Size() && bytes.At(cursor - 1) == '\r' &&
+      bytes.At(cursor) == '\n') {
+    editor.MoveTo(cursor + 1, false);
+  }
+}
+
+// Text being composed ends before anything else moves the cursor or changes
+// the text, so that it never stays drawn where the cursor left. The input
+// method drops it: committing it here would edit the text under the edit
+// being made.
+void TBodyView::EndComposition() {
+  if (preedit.isEmpty()) {
+    return;
+  }
+  preedit.clear();
+  layout.SetPreedit(editor.Cursor(), {}, {});
+  viewport()->update();
+  QGuiApplication::inputMethod()->reset();
 }
 
 void TBodyView::EraseSelection() {
@@ -360,6 +413,7 @@ void TBodyView::Paste(QClipboard::Mode mode, std::size_t position) {
 }
 
 void TBodyView::UndoOrRedo(bool redo) {
+  EndComposition();
   KeepPrimarySelection();
   if (!(redo ? editor.Redo() : editor.Undo())) {
     return;
@@ -376,5 +430,8 @@ void TBodyView::UndoOrRedo(bool redo) {
 }
 
 QString TBodyView::ReadableRange(std::size_t from, std::size_t to) const {
+  if (to <= from) {
+    return {};
+  }
   return ReadableText(editor.Bytes().Slice(from, to - from));
 }

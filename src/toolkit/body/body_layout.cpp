@@ -35,8 +35,10 @@ TStretchLayout::TStretchLayout(const TStretch& range, const TGapBuffer& bytes, c
   option.setUseDesignMetrics(false);
   layout.setTextOption(option);
   QList<QTextLayout::FormatRange> formats = StandInFormats(display, standInInk);
+  // At a cut the preedit is the later piece's, as the position is.
   const bool composing =
-      !preedit.isEmpty() && preeditPosition >= range.start && preeditPosition <= range.end;
+      !preedit.isEmpty() && preeditPosition >= range.start &&
+      (preeditPosition < range.end || (preeditPosition == range.end && range.paragraphEnd));
   if (composing) {
     preeditIndex = display.IndexOf(preeditPosition - range.start);
     preeditLength = static_cast<int>(preedit.size());
@@ -73,20 +75,22 @@ std::size_t TStretchLayout::PositionOf(int index) const {
 }
 
 int TStretchLayout::LineOf(std::size_t position) const {
-  const int line = layout.lineForTextPosition(IndexOf(position)).lineNumber();
-  return line < 0 ? LineCount() - 1 : line;
+  const QTextLine line = layout.lineForTextPosition(IndexOf(position));
+  return line.isValid() ? line.lineNumber() : std::max(LineCount() - 1, 0);
 }
 
-void TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap,
+bool TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap,
                             const QColor& newStandInInk) {
   if (newFont == font && newWidth == width && newWrap == wrap && newStandInInk == standInInk) {
-    return;
+    return false;
   }
   font = newFont;
   width = newWidth;
   wrap = newWrap;
   standInInk = newStandInInk;
   cache.clear();
+  recent = {};
+  return true;
 }
 
 // A stretch whose bytes the edit did not touch keeps its layout, moved with

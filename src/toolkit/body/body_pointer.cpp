@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
+#include <QInputMethod>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -28,7 +28,7 @@ constexpr int kAutoScrollMs = 50;
 std::size_t TBodyView::PositionAt(QPointF point) {
   Configure();
   TLinePlace place = Top();
-  qreal y = TextLeft() - topShift;
+  qreal y = Margin() - topShift;
   for (;;) {
     const qreal height = layout.HeightOf(place);
     TLinePlace next = place;
@@ -39,7 +39,7 @@ std::size_t TBodyView::PositionAt(QPointF point) {
     place = next;
   }
   const TStretchLayout& laid = layout.At(place.stretch);
-  return laid.PositionOf(laid.Line(place.line).xToCursor(point.x() - TextLeft()));
+  return laid.PositionOf(laid.Line(place.line).xToCursor(point.x() - Margin()));
 }
 
 QRectF TBodyView::CursorRectAt(std::size_t position) {
@@ -47,7 +47,7 @@ QRectF TBodyView::CursorRectAt(std::size_t position) {
   const TLinePlace target = layout.PlaceOf(position);
   const std::size_t targetStart = layout.StartOf(target);
   TLinePlace place = Top();
-  qreal y = TextLeft() - topShift;
+  qreal y = Margin() - topShift;
   if (targetStart < topPosition) {
     y = -layout.HeightOf(target);
   } else {
@@ -71,10 +71,15 @@ QRectF TBodyView::CursorRectAt(std::size_t position) {
   const int index = laid.PreeditIndex() >= 0 && position == editor.Cursor()
                         ? laid.PreeditIndex() + preeditCursor
                         : laid.IndexOf(position);
-  return {TextLeft() + line.cursorToX(index), y, 1, line.height()};
+  return {Margin() + line.cursorToX(index), y, 1, line.height()};
 }
 
 void TBodyView::mousePressEvent(QMouseEvent* event) {
+  // A click keeps what was being composed, where it was composed, as text
+  // fields do, before the cursor goes where the click is.
+  if (!preedit.isEmpty()) {
+    QGuiApplication::inputMethod()->commit();
+  }
   const QPointF point = event->position();
   if (event->button() == Qt::MiddleButton) {
     if (!readOnly && QGuiApplication::clipboard()->supportsSelection()) {

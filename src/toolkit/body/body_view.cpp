@@ -81,11 +81,16 @@ void TBodyView::SetCursorPosition(std::size_t position) {
 }
 
 void TBodyView::Configure() {
-  layout.Configure(font(), std::max<qreal>(viewport()->width() - 2 * kMargin, 1), wrap,
-                   palette().color(QPalette::PlaceholderText));
+  const bool relaid =
+      layout.Configure(font(), std::max<qreal>(viewport()->width() - 2 * kMargin, 1), wrap,
+                       palette().color(QPalette::PlaceholderText));
+  // The top stays on the line that holds it, now wrapped anew.
+  if (relaid) {
+    topPosition = layout.StartOf(layout.PlaceOf(topPosition));
+  }
 }
 
-qreal TBodyView::TextLeft() {
+qreal TBodyView::Margin() {
   return kMargin;
 }
 
@@ -183,13 +188,20 @@ TLinePlace TBodyView::BottomTop() {
   Configure();
   TLinePlace last = layout.PlaceOf(editor.Bytes().Size());
   last.line = std::max(layout.At(last.stretch).LineCount() - 1, 0);
-  return TopShowing(last);
+  bottomStretches.clear();
+  return TopShowing(last, &bottomStretches);
 }
 
-TLinePlace TBodyView::TopShowing(TLinePlace last) {
+TLinePlace TBodyView::TopShowing(TLinePlace last, std::vector<std::size_t>* visited) {
   TLinePlace place = last;
   qreal height = layout.HeightOf(place);
+  if (visited != nullptr) {
+    visited->push_back(last.stretch.start);
+  }
   while (layout.PreviousLine(last)) {
+    if (visited != nullptr) {
+      visited->push_back(last.stretch.start);
+    }
     height += layout.HeightOf(last);
     if (height > TextHeight()) {
       break;
@@ -298,7 +310,6 @@ void TBodyView::ScrollToCursor() {
 void TBodyView::UpdateScrollRange() {
   const TLineIndex& lines = editor.Body().Lines();
   const TLinePlace bottomTop = BottomTop();
-  bottomStretch = bottomTop.stretch.start;
   const auto maximum = static_cast<int>(lines.LineOf(layout.StartOf(bottomTop)));
   QScrollBar* bar = verticalScrollBar();
   const QSignalBlocker blocker(bar);
@@ -325,7 +336,8 @@ void TBodyView::changeEvent(QEvent* event) {
 }
 
 bool TBodyView::event(QEvent* event) {
-  // Tab moves the focus on, as the form's keyboard decides.
+  // The control's own Ctrl keys (the clipboard, undo, word moves) are its
+  // own before any shortcut of the window's.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & Qt::ControlModifier && !(key->modifiers() & Qt::AltModifier)) {
@@ -430,7 +442,7 @@ void TBodyView::paintEvent(QPaintEvent* event) {
     place = {next, 0};
   }
   drawn.push_back(layout.StretchAt(editor.Cursor()).start);
-  drawn.push_back(bottomStretch);
+  drawn.insert(drawn.end(), bottomStretches.begin(), bottomStretches.end());
   layout.KeepOnly(drawn);
 }
 

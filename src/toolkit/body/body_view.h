@@ -60,6 +60,8 @@ class TBodyView : public QAbstractScrollArea {
   // The edges of the word or the visual line around a position.
   std::pair<std::size_t, std::size_t> WordAt(std::size_t position);
   std::pair<std::size_t, std::size_t> VisualLineAt(std::size_t position);
+  // The layout piece that holds the position.
+  std::pair<std::size_t, std::size_t> PieceAround(std::size_t position);
 
   // The screen reader's edit: [from, to) replaced by text.
   void ReplaceRange(std::size_t from, std::size_t to, const QString& text);
@@ -116,6 +118,8 @@ class TBodyView : public QAbstractScrollArea {
   void Cut();
   void UpdateEdited(const QRectF& before, bool inPlace, std::size_t from);
   void EraseSelection();
+  void StepOutOfLineBreak();
+  void EndComposition();
   void UndoOrRedo(bool redo);
   void SelectAll();
   // With the texts that a screen reader is told were taken out and put in.
@@ -130,11 +134,11 @@ class TBodyView : public QAbstractScrollArea {
   // The view.
   void Configure();
   qreal TextHeight() const;
-  static qreal TextLeft();
+  static qreal Margin();
   TLinePlace Top();
   TLinePlace BottomTop();
   // The top line at which the place's line is the last one shown whole.
-  TLinePlace TopShowing(TLinePlace last);
+  TLinePlace TopShowing(TLinePlace last, std::vector<std::size_t>* visited = nullptr);
   void SetTop(const TLinePlace& place, qreal shift = 0);
   // Scrolls the cursor's line into the view, repainting what moved.
   void EnsureCursorVisible();
@@ -155,9 +159,8 @@ class TBodyView : public QAbstractScrollArea {
   bool readOnly = false;
   bool wrap = true;
   std::size_t topPosition = 0;
-  // Where the stretch of the view's lowest top starts, kept laid out for the
-  // scroll range.
-  std::size_t bottomStretch = 0;
+  // The stretches of the view's lowest page, kept laid out for the scroll range.
+  std::vector<std::size_t> bottomStretches;
   qreal topShift = 0;
   qreal column = -1;  // the x that Up and Down keep, -1: the cursor's own
 
@@ -168,6 +171,8 @@ class TBodyView : public QAbstractScrollArea {
 
   QString preedit;
   int preeditCursor = 0;
+  // Set while an input method's commit is typed, which ends no composition.
+  bool composing = false;
 
   bool selecting = false;
   TGrain grain = TGrain::Character;
