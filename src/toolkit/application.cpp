@@ -140,6 +140,7 @@ void TApplication::ShowErrorBox(const std::u16string& text) {
                  QString::fromStdU16String(text).toLocal8Bit().constData());
     return;
   }
+  SetWindowIcon();
   QWidget* parent = mainForm && mainForm->Visible() ? mainForm->Widget() : nullptr;
   QMessageBox box(QMessageBox::Critical, ToQString(title), Breakable(text), QMessageBox::Ok,
                   parent);

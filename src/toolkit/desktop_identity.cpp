@@ -26,7 +26,14 @@ void SetDesktopIdentity() {
   const QString name = QStringLiteral("veltrane-mail");
   QGuiApplication::setApplicationName(name);
   QGuiApplication::setDesktopFileName(name);
+}
 
+void SetWindowIcon() {
+  static bool set = false;
+  if (set) {
+    return;
+  }
+  set = true;
   const QDir resources(QString::fromLatin1(kIconResources));
   QIcon icon;
   for (const QString& file : resources.entryList({QStringLiteral("*.png")}, QDir::Files)) {

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTimer>
 
+#include "toolkit/desktop_identity.h"
 #include "toolkit/form.h"
 #include "toolkit/key_map.h"
 
@@ -48,6 +50,13 @@ bool TFormWidget::event(QEvent* event) {
     case QEvent::WindowActivate:
       CheckFrame();
       form.HandleActivate();
+      break;
+    case QEvent::Paint:
+      if (!painted) {
+        painted = true;
+        // After this first painting has reached the screen.
+        QTimer::singleShot(0, this, [] { SetWindowIcon(); });
+      }
       break;
     case QEvent::WindowDeactivate:
       form.HandleDeactivate();

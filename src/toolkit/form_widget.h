@@ -22,5 +22,6 @@ class TFormWidget : public QWidget {
   void CheckFrame();
 
   TForm& form;
+  bool painted = false;
   QSize knownFrame{0, 0};
 };

@@ -1,12 +1,13 @@
 // The names and icon by which the desktop knows the program's windows, as the
-// start-up leaves them: the test binary has a name of its own, so the names
-// here cannot come from it.
+// start-up and the first painting leave them: the test binary has a name of
+// its own, so the names here cannot come from it.
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -37,8 +38,18 @@ TEST(DesktopIdentity, TheAppIdAndTheWindowClassAreTheDesktopEntrysName) {
   EXPECT_EQ(QGuiApplication::applicationName(), QStringLiteral("veltrane-mail"));
 }
 
+// The icon is set once the first window has painted, so that decoding its
+// pictures does not delay that painting.
+QIcon IconOnceAWindowHasPainted() {
+  TForm form;
+  form.Show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::windowIcon().isNull(); }));
+  return QGuiApplication::windowIcon();
+}
+
 TEST(DesktopIdentity, TheWindowIconHoldsTheThemesSmallSizes) {
-  const QIcon icon = QGuiApplication::windowIcon();
+  const QIcon icon = IconOnceAWindowHasPainted();
   EXPECT_EQ(SquareSides(icon.availableSizes()), kThemeSizes);
   for (const int side : kThemeSizes) {
     const QImage picture = icon.pixmap(QSize(side, side)).toImage();
@@ -51,6 +62,7 @@ TEST(DesktopIdentity, TheWindowIconHoldsTheThemesSmallSizes) {
 }
 
 TEST(DesktopIdentity, AFormsWindowCarriesTheIcon) {
+  IconOnceAWindowHasPainted();
   TForm form;
   EXPECT_EQ(SquareSides(form.Widget()->windowIcon().availableSizes()), kThemeSizes);
 }
