@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -102,9 +103,13 @@ size_t TFileHandle::ReadSome(char* buffer, size_t size) {
   }
 }
 
+// A megabyte at a time: one write of a long body, tens of megabytes, takes the
+// kernel several times as long as the same bytes in writes of this size.
 void TFileHandle::WriteAll(std::string_view data) {
+  constexpr std::size_t kLargestWrite = 1 << 20;
   while (!data.empty()) {
-    const ssize_t count = SystemCalls().Write(fd, data.data(), data.size());
+    const ssize_t count =
+        SystemCalls().Write(fd, data.data(), std::min(data.size(), kLargestWrite));
     if (count < 0 && errno == EINTR) {
       continue;
     }

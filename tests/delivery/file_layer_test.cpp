@@ -81,9 +81,15 @@ TEST_F(TFileLayerTest, RenamingNeverReplacesAndTheErrorNamesBothFiles) {
   EXPECT_FALSE(std::filesystem::exists(InOutbox("from")));
 }
 
+// Longer than several of the writes a long body is written in, with every
+// byte telling its place, so that a piece written twice or left out shows.
 TEST_F(TFileLayerTest, AWrittenFileReadsBackWholeWithItsSize) {
   using namespace std::string_literals;
-  const std::string bytes = std::string(70000, 'a') + "\r\n\x1a\0end"s;
+  std::string bytes;
+  for (std::size_t at = 0; at < 3 * (1 << 20) + 7; ++at) {
+    bytes += static_cast<char>(at % 251);
+  }
+  bytes += "\r\n\x1a\0end"s;
   {
     TFileHandle file = TDirectory(Outbox()).CreateExclusive("file");
     file.WriteAll(bytes);
