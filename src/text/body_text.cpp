@@ -43,7 +43,18 @@ std::size_t TBodyText::PositionOfCharacter(std::size_t character) const {
       last = middle - 1;
     }
   }
-  const std::size_t lineEnd =
-      first + 1 < lines.LineCount() ? lines.LineStart(first + 1) - 2 : buffer.Size();
-  return std::min(utf16.PositionOf(character + first, buffer), lineEnd);
+  return std::min(utf16.PositionOf(character + first, buffer), LineEnd(first));
+}
+
+std::size_t TBodyText::NextLineStart(std::size_t line) const {
+  return line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : buffer.Size();
+}
+
+std::size_t TBodyText::LineEnd(std::size_t line) const {
+  return line + 1 < lines.LineCount() ? lines.LineStart(line + 1) - 2 : buffer.Size();
+}
+
+std::pair<std::size_t, std::size_t> TBodyText::LineAround(std::size_t position) const {
+  const std::size_t line = lines.LineOf(position);
+  return {lines.LineStart(line), NextLineStart(line)};
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/gap_buffer.h"
 #include "text/line_index.h"
@@ -27,6 +28,13 @@ class TBodyText {
   // or past the end, is the end of its line or of the text.
   std::size_t CharacterOf(std::size_t position) const;
   std::size_t PositionOfCharacter(std::size_t character) const;
+
+  // Where a line ends before its line break, and where the next one starts
+  // after it; both are the end of the text for the last line.
+  std::size_t LineEnd(std::size_t line) const;
+  std::size_t NextLineStart(std::size_t line) const;
+  // The line that holds the position, with its line break.
+  std::pair<std::size_t, std::size_t> LineAround(std::size_t position) const;
 
   // Positions past the end change nothing, as in the buffer.
   void Insert(std::size_t position, std::string_view bytes);

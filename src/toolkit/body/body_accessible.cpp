@@ -157,7 +157,6 @@ class TBodyAccessible : public QAccessibleWidget,
   std::pair<std::size_t, std::size_t> Unit(std::size_t position,
                                            QAccessible::TextBoundaryType boundary) const {
     const TBodyText& text = body->Editor().Body();
-    const TLineIndex& lines = text.Lines();
     switch (boundary) {
       case QAccessible::CharBoundary:
         return {position, body->NextCharacter(position)};
@@ -167,14 +166,12 @@ class TBodyAccessible : public QAccessibleWidget,
         return body->VisualLineAt(position);
       case QAccessible::SentenceBoundary:
       case QAccessible::ParagraphBoundary: {
-        const std::size_t line = lines.LineOf(position);
-        const std::size_t next =
-            line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : text.Bytes().Size();
+        const auto paragraph = text.LineAround(position);
         // A paragraph of many pieces is read a piece at a time.
-        if (next - lines.LineStart(line) > TBodyLayout::kPiece) {
+        if (paragraph.second - paragraph.first > TBodyLayout::kPiece) {
           return body->PieceAround(position);
         }
-        return {lines.LineStart(line), next};
+        return paragraph;
       }
       case QAccessible::NoBoundary:
         return {0, text.Bytes().Size()};

@@ -121,11 +121,6 @@ void TBodyLayout::SetPreedit(std::size_t position, const QString& text,
   cache.erase(StretchAt(position).start);
 }
 
-std::size_t TBodyLayout::ParagraphEnd(std::size_t line) const {
-  const TLineIndex& lines = body.Lines();
-  return line + 1 < lines.LineCount() ? lines.LineStart(line + 1) - 2 : body.Bytes().Size();
-}
-
 TStretch TBodyLayout::PieceAt(std::size_t paragraphStart, std::size_t paragraphEnd,
                               std::size_t position) const {
   if (paragraphEnd - paragraphStart <= kPiece) {
@@ -148,7 +143,7 @@ TStretch TBodyLayout::StretchAt(std::size_t position) const {
   }
   const std::size_t line = body.Lines().LineOf(position);
   const std::size_t start = body.Lines().LineStart(line);
-  const TStretch found = PieceAt(start, ParagraphEnd(line), position);
+  const TStretch found = PieceAt(start, body.LineEnd(line), position);
   recent[recentNext] = found;
   recentNext = (recentNext + 1) % recent.size();
   return found;

@@ -102,7 +102,6 @@ class TBodyLayout {
   void KeepOnly(const std::vector<std::size_t>& starts);
 
  private:
-  std::size_t ParagraphEnd(std::size_t line) const;
   TStretch PieceAt(std::size_t paragraphStart, std::size_t paragraphEnd,
                    std::size_t position) const;
 

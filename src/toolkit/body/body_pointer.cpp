@@ -104,11 +104,7 @@ void TBodyView::mousePressEvent(QMouseEvent* event) {
   mousePoint = point;
   if (tripleClick) {
     grain = TGrain::Line;
-    const TBodyText& body = editor.Body();
-    const std::size_t line = body.Lines().LineOf(position);
-    const std::size_t next = line + 1 < body.Lines().LineCount() ? body.Lines().LineStart(line + 1)
-                                                                 : editor.Bytes().Size();
-    grainAnchor = {body.Lines().LineStart(line), next};
+    grainAnchor = editor.Body().LineAround(position);
     SelectRange(grainAnchor.first, grainAnchor.second);
     return;
   }
@@ -140,10 +136,7 @@ void TBodyView::SelectByGrain(std::size_t position) {
   if (grain == TGrain::Word) {
     unit = WordAt(position);
   } else {
-    const TLineIndex& lines = editor.Body().Lines();
-    const std::size_t line = lines.LineOf(position);
-    unit = {lines.LineStart(line),
-            line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : editor.Bytes().Size()};
+    unit = editor.Body().LineAround(position);
   }
   if (unit.first < grainAnchor.first) {
     SelectRange(grainAnchor.second, unit.first);
