@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "runtime/errors.h"
+#include "text/utf8_bytes.h"
 
 namespace {
 
-constexpr char32_t kEscapeBase = 0xDC00;
 constexpr std::size_t kUnencodableShown = 5;
 
 void AppendUtf8(char32_t c, std::string& out) {
@@ -31,51 +31,6 @@ void AppendUtf8(char32_t c, std::string& out) {
     out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
-}
-
-struct TSequence {
-  char32_t character = 0;
-  std::size_t length = 0;  // 0: the byte at the start does not begin a valid one
-};
-
-// One strict UTF-8 sequence: no overlong forms, no surrogates, nothing past
-// U+10FFFF. With escapesAllowed, the escapes' surrogates are read as well.
-TSequence ReadUtf8(std::string_view bytes, std::size_t at, bool escapesAllowed) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    return {lead, 1};
-  }
-  std::size_t length = 0;
-  char32_t c = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, least = 0x10000;
-  } else {
-    return {};
-  }
-  if (at + length > bytes.size()) {
-    return {};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) {
-      return {};
-    }
-    c = c << 6 | (byte(i) & 0x3F);
-  }
-  const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-  if (c < least || c > 0x10FFFF || (surrogate && !escapesAllowed)) {
-    return {};
-  }
-  return {c, length};
-}
-
-bool IsEscape(char32_t c) {
-  return c >= kEscapeBase && c <= kEscapeBase + 0xFF;
 }
 
 // Whether the eight bytes at at are all ASCII.
@@ -119,7 +74,7 @@ bool ValidUtf8(std::string_view bytes) {
       ++at;
       continue;
     }
-    const TSequence sequence = ReadUtf8(bytes, at, false);
+    const TUtf8Sequence sequence = ReadUtf8(bytes, at, false);
     if (sequence.length == 0) {
       return false;
     }
@@ -139,7 +94,7 @@ std::string TBodyEncoding::Decoded(std::string bytes) const {
   for (std::size_t at = 0; at < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
     if (codePage.IsUtf8()) {
-      const TSequence sequence = ReadUtf8(bytes, at, false);
+      const TUtf8Sequence sequence = ReadUtf8(bytes, at, false);
       if (sequence.length > 0) {
         text.append(bytes, at, sequence.length);
         at += sequence.length;
@@ -167,7 +122,7 @@ std::string TBodyEncoding::Encoded(std::string_view text) const {
       at += 8;
       continue;
     }
-    const TSequence sequence = ReadUtf8(text, at, true);
+    const TUtf8Sequence sequence = ReadUtf8(text, at, true);
     const bool read = sequence.length > 0;
     // The text is the control's own UTF-8; a broken byte in it is its own too.
     const char32_t c = read ? sequence.character : 0xFFFD;

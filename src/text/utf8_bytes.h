@@ -1,7 +1,28 @@
 #pragma once
-// The one fact about UTF-8 bytes that the passes over the body need alone.
+// UTF-8 as the body holds it: strict sequences, and the escapes that stand for
+// the bytes of a file the locale could not decode, the three-byte forms of the
+// lone surrogates U+DC80 to U+DCFF (U+DC00 + the byte).
+
+#include <cstddef>
+#include <string_view>
 
 // A byte that continues a character rather than starting one.
 inline bool IsContinuation(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
+
+constexpr char32_t kEscapeBase = 0xDC00;
+
+inline bool IsEscape(char32_t c) {
+  return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF;
+}
+
+struct TUtf8Sequence {
+  char32_t character = 0;
+  std::size_t length = 0;  // 0: the byte at the start does not begin a valid one
+};
+
+// One strict UTF-8 sequence at at: no overlong forms, no surrogates, nothing
+// past U+10FFFF. With escapesAllowed, surrogates are read as well, for the
+// escapes among them.
+TUtf8Sequence ReadUtf8(std::string_view bytes, std::size_t at, bool escapesAllowed);

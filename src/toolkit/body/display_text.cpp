@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "text/utf8_bytes.h"
+
 namespace {
 
 constexpr char16_t kLoneCr = u'\u240D';
@@ -21,27 +23,11 @@ struct TCharacter {
 
 // Broken bytes, which the body never holds, read as U+FFFD one at a time.
 TCharacter Read(std::string_view utf8, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[at + i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    return {lead, 1};
-  }
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || at + length > utf8.size()) {
+  const TUtf8Sequence sequence = ReadUtf8(utf8, at, true);
+  if (sequence.length == 0) {
     return {0xFFFD, 1};
   }
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) {
-      return {0xFFFD, 1};
-    }
-    value = value << 6 | (byte(i) & 0x3F);
-  }
-  return {value, length};
-}
-
-bool IsEscape(char32_t value) {
-  return value >= 0xDC80 && value <= 0xDCFF;
+  return {sequence.character, sequence.length};
 }
 
 void Append(QString& text, char32_t value) {
@@ -153,6 +139,6 @@ bool EscapedByte(std::string_view utf8, unsigned char& byte) {
   if (!IsEscape(character.value)) {
     return false;
   }
-  byte = static_cast<unsigned char>(character.value - 0xDC00);
+  byte = static_cast<unsigned char>(character.value - kEscapeBase);
   return true;
 }
