@@ -15,7 +15,7 @@
 
 enum class TLineBreaks {
   None,      // single-line texts: every CR and LF is an escaped byte
-  Document,  // memo texts: CR LF <-> '\n' (Qt's block break, read back as U+2029)
+  Document,  // texts of several lines, such as an error's: CR LF <-> '\n'
 };
 
 class TCodePage {

@@ -1,8 +1,9 @@
 #pragma once
-// Our byte strings as Qt text and back, through the locale's code page. The
-// conversion fills Qt's own buffer and reads it in place, so a long memo body
-// is copied no more often than Qt itself needs. The program's own texts are
-// UTF-16 already and go to Qt as they are, whatever the locale.
+// Our byte strings as Qt text and back, through the locale's code page, for
+// the single-line controls, the list and the caption; the memo's body never
+// becomes Qt text whole. The conversion fills Qt's own buffer and reads it in
+// place. The program's own texts are UTF-16 already and go to Qt as they are,
+// whatever the locale.
 
 #include <QString>
 
