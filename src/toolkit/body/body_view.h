@@ -146,6 +146,8 @@ class TBodyView : public QAbstractScrollArea {
   void UpdateScrollRange();
   QPointF OriginOf(const TLinePlace& place, qreal lineTop);
   void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin);
+  void DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
+                 std::size_t position);
   void RestartBlink();
   void UpdateCaret();
   QRectF StretchArea(std::size_t position);

@@ -1,0 +1,130 @@
+// TBodyView's drawing: the stretches from the view's top down to its bottom,
+// each with its part of the selection, the escaped bytes' boxes and the
+// caret; and the areas that a change of the caret or a stretch repaints.
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "toolkit/body/body_view.h"
+
+// Where the caret was drawn and where it is now: a blink or a move of the
+// caret alone repaints no more.
+void TBodyView::UpdateCaret() {
+  const QRect now = CursorRectAt(editor.Cursor()).toAlignedRect().adjusted(-2, 0, 2, 0);
+  viewport()->update(caretArea.united(now));
+}
+
+// The stretch that holds the position, across the view.
+QRectF TBodyView::StretchArea(std::size_t position) {
+  const TStretch stretch = layout.StretchAt(position);
+  return {0, CursorRectAt(stretch.start).top(), static_cast<qreal>(viewport()->width()),
+          layout.At(stretch).Height()};
+}
+
+QPointF TBodyView::OriginOf(const TLinePlace& place, qreal lineTop) {
+  const TStretchLayout& stretch = layout.At(place.stretch);
+  return {Margin(), lineTop - stretch.Line(place.line).y()};
+}
+
+void TBodyView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QPalette& colors = palette();
+  painter.setPen(colors.color(QPalette::Text));
+  const QRectF clip = event->rect();
+  const std::size_t selectionStart = editor.SelectionStart();
+  const std::size_t selectionEnd = editor.SelectionEnd();
+  QTextCharFormat selected;
+  selected.setBackground(colors.brush(QPalette::Highlight));
+  selected.setForeground(colors.brush(QPalette::HighlightedText));
+  const bool caret = (hasFocus() && caretShown) || dropShown;
+  selectionShown = selectionStart < selectionEnd;
+  const std::size_t caretAt = dropShown ? dropPosition : editor.Cursor();
+
+  TLinePlace place = Top();
+  qreal y = Margin() - topShift;
+  std::vector<std::size_t> drawn;
+  while (y < viewport()->height()) {
+    TStretchLayout& stretch = layout.At(place.stretch);
+    const QPointF origin = OriginOf(place, y);
+    QList<QTextLayout::FormatRange> selections;
+    const TStretch& range = stretch.stretch;
+    if (selectionStart < selectionEnd && selectionStart <= range.end &&
+        selectionEnd >= range.start) {
+      const int from = stretch.IndexOf(std::max(selectionStart, range.start));
+      const int to = stretch.IndexOf(std::min(selectionEnd, range.end));
+      selections.append({from, to - from, selected});
+    }
+    stretch.layout.draw(&painter, origin, selections, clip);
+    DrawEscapes(painter, stretch, origin);
+    if (caret && caretAt >= range.start && caretAt <= range.end &&
+        layout.StretchAt(caretAt) == range) {
+      DrawCaret(painter, stretch, origin, caretAt);
+    }
+    drawn.push_back(range.start);
+    y = origin.y() + stretch.Height();
+    TStretch next = range;
+    if (!layout.Next(next)) {
+      break;
+    }
+    place = {next, 0};
+  }
+  drawn.push_back(layout.StretchAt(editor.Cursor()).start);
+  drawn.insert(drawn.end(), bottomStretches.begin(), bottomStretches.end());
+  layout.KeepOnly(drawn);
+}
+
+// The caret, after the text being composed where there is some, and where it
+// was drawn, for the blink to repaint no more.
+void TBodyView::DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
+                          std::size_t position) {
+  const int index = stretch.PreeditIndex() >= 0 && !dropShown
+                        ? stretch.PreeditIndex() + preeditCursor
+                        : stretch.IndexOf(position);
+  stretch.layout.drawCursor(&painter, origin, index,
+                            style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+  const QTextLine line = stretch.layout.lineForTextPosition(index);
+  if (line.isValid()) {
+    caretArea = QRectF(origin.x() + line.cursorToX(index), origin.y() + line.y(), 1, line.height())
+                    .toAlignedRect()
+                    .adjusted(-2, 0, 2, 0);
+  }
+}
+
+// An escaped byte is drawn as its two hex digits in a small box, where its
+// stand-in is.
+void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QPointF origin) {
+  if (stretch.display.escapes.empty()) {
+    return;
+  }
+  QFont small = font();
+  small.setPointSizeF(std::max(font().pointSizeF() * 0.6, 4.0));
+  painter.save();
+  painter.setFont(small);
+  const QColor ink = palette().color(QPalette::PlaceholderText);
+  for (const int escape : stretch.display.escapes) {
+    const int index = stretch.IndexOf(stretch.stretch.start + stretch.display.OffsetOf(escape));
+    const QTextLine line = stretch.layout.lineForTextPosition(index);
+    if (!line.isValid()) {
+      continue;
+    }
+    const qreal left = line.cursorToX(index);
+    const qreal right = line.cursorToX(index + 1);
+    const QRectF box(origin.x() + std::min(left, right), origin.y() + line.y() + 1,
+                     std::abs(right - left), line.height() - 2);
+    if (!painter.clipBoundingRect().isEmpty() && !box.intersects(painter.clipBoundingRect())) {
+      continue;
+    }
+    unsigned char byte = 0;
+    const std::size_t at = stretch.stretch.start + stretch.display.OffsetOf(escape);
+    const std::string bytes = editor.Bytes().Slice(at, 3);
+    EscapedByte(bytes, byte);
+    painter.fillRect(box, palette().brush(QPalette::Base));
+    painter.setPen(ink);
+    painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.drawText(box, Qt::AlignCenter, QString::asprintf("%02X", byte));
+  }
+  painter.restore();
+}
