@@ -21,6 +21,9 @@ packages=(
 )
 # The package test checks the .deb and its desktop entry with Debian's own tools.
 packages+=(lintian desktop-file-utils)
+# The host reads and builds messages with GMime; its tests send through msmtp to
+# SMTP servers of their own on aiosmtpd.
+packages+=(libgmime-3.0-dev msmtp python3-aiosmtpd)
 
 # Only the first-paint benchmark uses these: the dialog tools it measures beside ours,
 # and GNU time for the children's peak memory.
@@ -35,4 +38,29 @@ fi
 
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/install_packages.sh"
+
+# Installed packages other than Postfix that provide mail-transport-agent.
+OtherMailTransports() {
+  dpkg-query -W -f='${db:Status-Status} ${Package} ${Provides}\n' 2>/dev/null |
+    awk '$1 != "not-installed" && $1 != "config-files" && $2 != "postfix" &&
+         / mail-transport-agent([ ,(]|$)/ { print $2 }' | paste -s -d ' '
+}
+
+# The host's tests run private Postfix instances. Only one package may provide
+# mail-transport-agent, so installing Postfix would make apt remove the user's
+# own mail transport: there it is left out, and those tests are skipped.
+# "No configuration" leaves the system's Postfix without a main.cf, and so
+# never running.
+if ! IsPackageInstalled postfix; then
+  otherTransports=$(OtherMailTransports)
+  if [[ -n $otherTransports ]]; then
+    echo "install-deps: postfix left out: $otherTransports already provides the mail transport, which apt would remove; the host's Postfix tests will be skipped"
+  else
+    PreseedDebconf install-deps "postfix postfix/main_mailer_type select No configuration"
+    packages+=(postfix)
+  fi
+else
+  packages+=(postfix)
+fi
+
 InstallPackages install-deps "${packages[@]}"

@@ -5,7 +5,7 @@
 # InstallPackages NAME PACKAGE...: installs those of the packages that are not
 # installed yet and says so, each message starting with NAME; when all are
 # installed it says that and changes nothing. Returns non-zero when it cannot
-# install, or when apt fails.
+# install, or when apt fails. Everything that needs root goes through AsRoot.
 
 # Another apt or dpkg may hold the lock on a shared machine; waiting for it beats
 # failing a build over it.
@@ -32,19 +32,53 @@ InstallPackages() {
     return 0
   fi
 
-  local asRoot=()
-  if [[ $(id -u) -ne 0 ]]; then
-    if ! command -v sudo >/dev/null; then
-      echo "$name: missing packages: ${missing[*]}" >&2
-      echo "$name: run this script as root, or install sudo." >&2
-      return 1
-    fi
-    asRoot=(sudo)
+  if ! CanRunAsRoot; then
+    echo "$name: missing packages: ${missing[*]}" >&2
+    echo "$name: run this script as root, or install sudo." >&2
+    return 1
   fi
 
   echo "$name: installing ${missing[*]}"
-  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive \
+  AsRoot env DEBIAN_FRONTEND=noninteractive \
     apt-get update "${installPackagesAptOptions[@]}" || return
-  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive \
+  AsRoot env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y --no-install-recommends "${installPackagesAptOptions[@]}" "${missing[@]}"
+}
+
+CanRunAsRoot() {
+  [[ $(id -u) -eq 0 ]] || command -v sudo >/dev/null
+}
+
+# AsRoot COMMAND...: runs COMMAND as root, through sudo when not root already.
+AsRoot() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
+
+# PreseedDebconf NAME SELECTION...: gives debconf answers (lines in the format of
+# debconf-set-selections) before apt installs the package that asks them.
+# debconf's database is locked while another apt or dpkg configures a package;
+# like apt, this waits for it, up to the same 300 s.
+PreseedDebconf() {
+  local name=$1 deadline=$((SECONDS + 300)) errors said=false
+  shift
+  if ! CanRunAsRoot; then
+    echo "$name: run this script as root, or install sudo." >&2
+    return 1
+  fi
+  errors=$(mktemp)
+  until printf '%s\n' "$@" | AsRoot debconf-set-selections 2>"$errors"; do
+    if ! grep -q 'locked by another process' "$errors" || ((SECONDS >= deadline)); then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 1
+    fi
+    $said || echo "$name: waiting for another process to release debconf's database"
+    said=true
+    sleep 1
+  done
+  rm -f "$errors"
 }

@@ -10,7 +10,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
-fuzzTargets=(message_reader round_trip body_text)
+fuzzTargets=(message_reader round_trip body_text message_file_conversion)
 # Long enough to get past the seeds into fresh inputs, short enough for every run.
 fuzzSeconds=20
 scratch=$(mktemp -d)

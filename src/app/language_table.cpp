@@ -31,7 +31,15 @@ constexpr TLanguage kLanguages[] = {
                 .tooLarge = u"Kan {file} niet lezen ({size} bytes): niet genoeg geheugen.",
                 .unencodable = u"De tekst bevat tekens die de tekenset {charset} niet kan "
                                u"weergeven: {characters}. Er is niets verzonden.",
-                .unknown = u"Er is een onbekende uitzondering opgetreden."}},
+                .unknown = u"Er is een onbekende uitzondering opgetreden."},
+     .host = {.replaced = u"{count} tekens van dit bericht kan de tekenset {charset} niet "
+                          u"weergeven; ze staan er als \"?\".",
+              .htmlOnly =
+                  u"Dit bericht heeft alleen een HTML-versie; hieronder staat de tekst ervan.",
+              .attachment = u"Bijlage: {name} ({type}, {size} bytes)",
+              .unnamed = u"zonder naam",
+              .signedPart = u"Ondertekend deel ({type}); de handtekening is niet gecontroleerd.",
+              .encryptedPart = u"Versleuteld deel ({type}); het kan hier niet worden getoond."}},
     {.code = "F",
      .name = "French",
      .label1 = u"De :",
@@ -60,7 +68,16 @@ constexpr TLanguage kLanguages[] = {
                 .unencodable = u"Le texte contient des caractères que le jeu de caractères "
                                u"{charset} ne peut pas représenter\u00A0: {characters}. Rien "
                                u"n’a été envoyé.",
-                .unknown = u"Une exception inconnue s’est produite."}},
+                .unknown = u"Une exception inconnue s’est produite."},
+     .host = {.replaced =
+                  u"{count} caractères de ce message ne peuvent pas être représentés dans le jeu "
+                  u"de caractères {charset}\u00A0; ils apparaissent comme «\u00A0?\u00A0».",
+              .htmlOnly = u"Ce message n’a qu’une version HTML\u00A0; en voici le texte.",
+              .attachment = u"Pièce jointe\u00A0: {name} ({type}, {size} octets)",
+              .unnamed = u"sans nom",
+              .signedPart = u"Partie signée ({type})\u00A0; la signature n’a pas été vérifiée.",
+              .encryptedPart =
+                  u"Partie chiffrée ({type})\u00A0; elle ne peut pas être affichée ici."}},
     {.code = "E",
      .name = "English",
      .label1 = u"From :",
@@ -87,7 +104,14 @@ constexpr TLanguage kLanguages[] = {
                 .tooLarge = u"Cannot read {file} ({size} bytes): not enough memory.",
                 .unencodable = u"The text holds characters that the character set {charset} "
                                u"cannot hold: {characters}. Nothing was sent.",
-                .unknown = u"An unknown exception was raised."}},
+                .unknown = u"An unknown exception was raised."},
+     .host = {.replaced = u"{count} characters of this message cannot be shown in the character "
+                          u"set {charset}; they appear as \"?\".",
+              .htmlOnly = u"This message has only an HTML version; its text follows.",
+              .attachment = u"Attachment: {name} ({type}, {size} bytes)",
+              .unnamed = u"no name",
+              .signedPart = u"Signed part ({type}); the signature was not checked.",
+              .encryptedPart = u"Encrypted part ({type}); it cannot be shown here."}},
     {.code = "D",
      .name = "German",
      .label1 = u"Von :",
@@ -115,7 +139,15 @@ constexpr TLanguage kLanguages[] = {
                             u"Arbeitsspeicher.",
                 .unencodable = u"Der Text enthält Zeichen, die der Zeichensatz {charset} nicht "
                                u"darstellen kann: {characters}. Es wurde nichts gesendet.",
-                .unknown = u"Eine unbekannte Ausnahme ist aufgetreten."}},
+                .unknown = u"Eine unbekannte Ausnahme ist aufgetreten."},
+     .host = {.replaced = u"{count} Zeichen dieser Nachricht kann der Zeichensatz {charset} nicht "
+                          u"darstellen; sie erscheinen als \"?\".",
+              .htmlOnly = u"Diese Nachricht hat nur eine HTML-Fassung; ihr Text folgt.",
+              .attachment = u"Anhang: {name} ({type}, {size} Bytes)",
+              .unnamed = u"ohne Namen",
+              .signedPart = u"Signierter Teil ({type}); die Signatur wurde nicht geprüft.",
+              .encryptedPart =
+                  u"Verschlüsselter Teil ({type}); er kann hier nicht angezeigt werden."}},
 };
 
 // The codes in row order, between each two the separator, before the last one

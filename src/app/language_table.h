@@ -43,6 +43,21 @@ struct TEditMenuWords {
   std::u16string_view selectAll;
 };
 
+// The notice lines that the mail host adds to a message file's body, with
+// fields in braces: {count}, {charset}, {name}, {type} and {size}.
+struct THostWords {
+  // {count} characters of the message that the locale's {charset} cannot hold.
+  std::u16string_view replaced;
+  // Heads the text of a message that has only an HTML version.
+  std::u16string_view htmlOnly;
+  // One attachment, which a reply never sends on.
+  std::u16string_view attachment;
+  // An attachment's {name} where the message gives none.
+  std::u16string_view unnamed;
+  std::u16string_view signedPart;
+  std::u16string_view encryptedPart;
+};
+
 struct TLanguage {
   std::string_view code;
   // The language's English name, for --help.
@@ -55,6 +70,7 @@ struct TLanguage {
   std::u16string_view bodyName;
   TEditMenuWords menu;
   TErrorWords errors;
+  THostWords host;
 };
 
 std::span<const TLanguage> Languages();

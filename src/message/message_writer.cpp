@@ -27,3 +27,17 @@ void WriteOutboxMessage(TByteSink& sink, std::string_view sender, std::string_vi
 
   sink.WriteAll(body);
 }
+
+void WriteMessageFile(TByteSink& sink, const TMessageRecord& record) {
+  std::string header = record.sender;
+  header += kLineEnd;
+  header += record.dateLine;
+  header += kLineEnd;
+  for (const std::string& recipient : record.recipients) {
+    header += recipient;
+    header += kLineEnd;
+  }
+  header += kLineEnd;
+  sink.WriteAll(header);
+  sink.WriteAll(record.body);
+}

@@ -156,6 +156,27 @@ bool NamesUtf8(std::string_view codeset) {
 
 }  // namespace
 
+std::size_t DecodeUtf8Character(std::string_view bytes, char32_t& character) {
+  if (bytes.empty()) {
+    return 0;
+  }
+  const auto* start = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (start[0] < 0x80) {
+    character = start[0];
+    return 1;
+  }
+  char32_t decoded = 0;
+  const std::size_t length = DecodeSequence(start, bytes.size(), decoded);
+  if (length > 0) {
+    character = decoded;
+  }
+  return length;
+}
+
+void AppendUtf8Character(char32_t character, std::string& out) {
+  EncodeUtf8(character, out);
+}
+
 const TCodePage& TCodePage::Current() {
   static const TCodePage current(nl_langinfo(CODESET));
   return current;

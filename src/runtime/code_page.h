@@ -18,6 +18,12 @@ enum class TLineBreaks {
   Document,  // texts of several lines, such as an error's: CR LF <-> '\n'
 };
 
+// One well-formed UTF-8 character at the start of bytes, by the same strict
+// rules as the code page's own decoding: its length, or 0 where none starts
+// there (then character is left as it was).
+std::size_t DecodeUtf8Character(std::string_view bytes, char32_t& character);
+void AppendUtf8Character(char32_t character, std::string& out);
+
 class TCodePage {
  public:
   // The locale's set; call after setlocale().

@@ -1,0 +1,41 @@
+// Durable replacement of one file in a folder, over the run-time layer's
+// checked file calls.
+
+#include "host/durable_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+
+#include "runtime/file_handle.h"
+
+void WriteFileDurably(const std::string& folder, const std::string& name, std::string_view bytes) {
+  TDirectory directory(folder);
+  const std::string temporary = "." + name + ".new";
+  directory.TryRemove(temporary);
+  TFileHandle file = directory.CreateExclusive(temporary);
+  file.WriteAll(bytes);
+  file.Sync();
+  file.Close();
+  if (::rename(directory.PathOf(temporary).c_str(), directory.PathOf(name).c_str()) != 0) {
+    const int error = errno;
+    directory.TryRemove(temporary);
+    throw EInOutError(TFileAction::Rename, directory.PathOf(temporary), error,
+                      directory.PathOf(name));
+  }
+  directory.Sync();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  TFileHandle file = OpenForReading(path);
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const std::size_t got = file.ReadSome(buffer, sizeof buffer);
+    if (got == 0) {
+      return bytes;
+    }
+    bytes.append(buffer, got);
+  }
+}

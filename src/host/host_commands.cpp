@@ -1,0 +1,298 @@
+// open and compose write a work folder, run the window on it and send what
+// it leaves; flush, list and drop look after the sends that are pending.
+
+#include "host/host_commands.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+
+#include "app/exit_status.h"
+#include "app/language_table.h"
+#include "host/durable_file.h"
+#include "host/host_error.h"
+#include "host/incoming_message.h"
+#include "host/maildir.h"
+#include "host/mailto_uri.h"
+#include "host/message_file_conversion.h"
+#include "host/pending_send.h"
+#include "host/state_folders.h"
+#include "host/state_lock.h"
+#include "host/window_launch.h"
+#include "host/work_folder.h"
+#include "message/message_writer.h"
+#include "runtime/code_page.h"
+#include "runtime/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFailure = 1;
+
+std::string ReadStandardInput() {
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got == 0) {
+      return bytes;
+    }
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw EInOutError(TFileAction::Read, "standard input", errno);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+std::string Joined(const std::vector<std::string>& list) {
+  std::string joined;
+  for (const std::string& item : list) {
+    joined += (joined.empty() ? "" : ", ") + item;
+  }
+  return joined;
+}
+
+void AddNames(TSendContext& context, const TMailboxes& mailboxes) {
+  for (const TMailbox& mailbox : mailboxes) {
+    if (!mailbox.name.empty()) {
+      context.names.push_back(mailbox);
+    }
+  }
+}
+
+void WriteMessageFileTo(const std::string& path, const TMessageRecord& record) {
+  TMemorySink sink;
+  WriteMessageFile(sink, record);
+  const fs::path file(path);
+  WriteFileDurably(file.parent_path().string(), file.filename().string(), sink.Bytes());
+}
+
+// Runs the window on the folder and sends what it left. The work folder stays
+// whenever anything may still be wanted from it.
+int RunAndSend(const TWorkFolder& folder, const THostSettings& settings,
+               const std::string& stateRoot, const TEnvironment& environment) {
+  const TWindowEnd end = RunWindow(WindowProgram(environment), settings.language, settings.own,
+                                   folder.MessageFilePath(), folder.OutboxPath());
+  if (end.exited && end.status != 0) {
+    throw EHostFailure("the window ended with status " + std::to_string(end.status) +
+                       "; nothing was sent; its work folder stays: " + folder.Path());
+  }
+  const TOutboxSend send = CollectOutbox(folder.OutboxPath());
+  if (send.files.empty() && end.exited) {
+    folder.Remove();
+    return ExitStatus::Success;
+  }
+  std::string notSent;
+  if (!end.exited) {
+    notSent = "the window was ended by signal " + std::to_string(end.signal);
+    if (!send.notSent.empty()) {
+      notSent += " while it delivered; not sent to " + Joined(send.notSent);
+    }
+    notSent += "; its work folder stays: " + folder.Path();
+  }
+  bool accepted = true;
+  if (!send.files.empty()) {
+    const TFileLock lock = TFileLock::OnStateRoot(stateRoot);
+    StagePending(folder, send, settings);
+    accepted = SubmitPending(folder, settings, stateRoot);
+  }
+  if (!notSent.empty()) {
+    ReportFailure("veltrane-host: " + notSent);
+    return kFailure;
+  }
+  return accepted ? ExitStatus::Success : kFailure;
+}
+
+const TLanguage& LanguageOf(const THostSettings& settings) {
+  return *FindLanguage(settings.language);
+}
+
+// Writes the folder for the message and runs the window on it.
+int ShowMessage(const TIncomingMessage& message, TSendContext context,
+                const THostSettings& settings, const std::string& stateRoot,
+                const TEnvironment& environment) {
+  const TMessageRecord record =
+      MessageFileOf(message, settings.own, LanguageOf(settings).host, TCodePage::Current());
+  const TWorkFolder folder = TWorkFolder::Create(stateRoot);
+  // Held until the host ends, so that no flush takes this send while its window runs.
+  const std::optional<TFileLock> busy = TFileLock::TryOnFolder(folder.Path());
+  context.created = std::time(nullptr);
+  WriteMessageFileTo(folder.MessageFilePath(), record);
+  folder.SaveContext(context);
+  return RunAndSend(folder, settings, stateRoot, environment);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+std::string Age(long long created) {
+  const long long seconds = std::max<long long>(0, std::time(nullptr) - created);
+  if (seconds < 60) {
+    return std::to_string(seconds) + "s";
+  }
+  if (seconds < 3600) {
+    return std::to_string(seconds / 60) + "m";
+  }
+  if (seconds < 86400) {
+    return std::to_string(seconds / 3600) + "h";
+  }
+  return std::to_string(seconds / 86400) + "d";
+}
+
+std::string OneLine(std::string text) {
+  for (char& byte : text) {
+    if (byte == '\n' || byte == '\r' || byte == '\t') {
+      byte = ' ';
+    }
+  }
+  return text;
+}
+
+std::string PendingLine(const TWorkFolder& folder) {
+  const TSendContext context = folder.LoadContext();
+  const std::string error = folder.LastError();
+  return folder.Id() + "\t" + Age(context.created) + "\t" + Joined(folder.PendingRecipients()) +
+         "\t" + OneLine(SubjectOf(context)) + "\t" + OneLine(error.empty() ? "-" : error) + "\t" +
+         folder.PendingPath();
+}
+
+}  // namespace
+
+int OpenCommand(const THostInvocation& invocation, const TEnvironment& environment) {
+  const THostSettings settings = LoadSettings(invocation.overrides, environment);
+  RequireOwnAddress(settings);
+  const std::string& path = invocation.arguments.front();
+  const bool fromStandardInput = path == "-";
+  const TIncomingMessage message =
+      ParseIncomingMessage(fromStandardInput ? ReadStandardInput() : ReadWholeFile(path));
+
+  const std::string stateRoot = StateRoot(environment);
+  TSendContext context;
+  const TMailbox* replyTo = ReplyMailbox(message);
+  const bool own = replyTo != nullptr && IsOwnAddress(replyTo->address, settings.own);
+  context.kind = own ? TSendKind::Own : TSendKind::Reply;
+  context.subject = message.subject;
+  context.messageId = message.messageId;
+  context.references = message.references;
+  for (const TMailboxes* list : {&message.replyTo, &message.from, &message.to, &message.cc}) {
+    AddNames(context, *list);
+  }
+  if (!fromStandardInput) {
+    context.original = AbsolutePath(path);
+    context.replaces = PendingIdOf(stateRoot, path);
+    if (IsInMaildir(context.original) &&
+        fs::path(context.original).parent_path().filename() == "new") {
+      context.original = AddFlag(context.original, 'S').value_or(context.original);
+    }
+  }
+  return ShowMessage(message, context, settings, stateRoot, environment);
+}
+
+int ComposeCommand(const THostInvocation& invocation, const TEnvironment& environment) {
+  TIncomingMessage message;
+  TSendContext context;
+  for (const std::string& argument : invocation.arguments) {
+    if (!IsMailtoUri(argument)) {
+      message.to.push_back({.name = {}, .address = argument});
+      continue;
+    }
+    const TMailtoFields fields = ParseMailtoUri(argument);
+    for (const std::string& address : fields.to) {
+      message.to.push_back({.name = {}, .address = address});
+    }
+    for (const std::string& address : fields.cc) {
+      message.cc.push_back({.name = {}, .address = address});
+    }
+    context.bcc.insert(context.bcc.end(), fields.bcc.begin(), fields.bcc.end());
+    message.subject = fields.subject.empty() ? message.subject : fields.subject;
+    message.body += fields.body;
+    context.inReplyTo = fields.inReplyTo.empty() ? context.inReplyTo : fields.inReplyTo;
+  }
+  if (invocation.subjectGiven) {
+    message.subject = invocation.subject;
+  }
+  // The window cannot add a recipient, and bcc goes into no header it shows.
+  if (message.to.empty() && message.cc.empty()) {
+    throw EHostUsage("compose needs at least one address\n" + HostUsage(THostCommand::Compose));
+  }
+  const THostSettings settings = LoadSettings(invocation.overrides, environment);
+  RequireOwnAddress(settings);
+  message.from.push_back({.name = settings.name, .address = settings.own});
+  context.kind = TSendKind::New;
+  context.subject = message.subject;
+  return ShowMessage(message, context, settings, StateRoot(environment), environment);
+}
+
+int FlushCommand(const THostInvocation& invocation, const TEnvironment& environment) {
+  const THostSettings settings = LoadSettings(invocation.overrides, environment);
+  const std::string stateRoot = StateRoot(environment);
+  const TFileLock lock = TFileLock::OnStateRoot(stateRoot);
+  int status = ExitStatus::Success;
+  for (const std::string& id : WorkFolderIds(stateRoot)) {
+    const TWorkFolder folder = TWorkFolder::Open(stateRoot, id);
+    const std::optional<TFileLock> idle = TFileLock::TryOnFolder(folder.Path());
+    if (!idle) {
+      continue;
+    }
+    // A host that ended after its window had sent but before it built the mail
+    // left the outbox files alone; the mail is built now, as that host would have.
+    if (!folder.HasPending()) {
+      const TOutboxSend send = CollectOutbox(folder.OutboxPath());
+      if (send.files.empty()) {
+        continue;
+      }
+      if (settings.own.empty()) {
+        ReportFailure("veltrane-host: not sent: " + folder.Path() +
+                      " waits for its mail to be built, which needs the own address");
+        status = kFailure;
+        continue;
+      }
+      StagePending(folder, send, settings);
+    }
+    const std::string recipients = Joined(folder.PendingRecipients());
+    if (SubmitPending(folder, settings, stateRoot)) {
+      std::printf("sent %s to %s\n", id.c_str(), recipients.c_str());
+    } else {
+      status = kFailure;
+    }
+  }
+  return status;
+}
+
+int ListCommand(const THostInvocation&, const TEnvironment& environment) {
+  const std::string stateRoot = StateRoot(environment);
+  for (const std::string& id : WorkFolderIds(stateRoot)) {
+    const TWorkFolder folder = TWorkFolder::Open(stateRoot, id);
+    if (folder.HasPending()) {
+      std::printf("%s\n", PendingLine(folder).c_str());
+    }
+  }
+  return ExitStatus::Success;
+}
+
+int DropCommand(const THostInvocation& invocation, const TEnvironment& environment) {
+  const std::string stateRoot = StateRoot(environment);
+  const TFileLock lock = TFileLock::OnStateRoot(stateRoot);
+  const TWorkFolder folder = TWorkFolder::Open(stateRoot, invocation.arguments.front());
+  if (!TFileLock::TryOnFolder(folder.Path())) {
+    throw EHostFailure("the send " + folder.Id() + " is open in a window; close it first");
+  }
+  if (!folder.HasPending()) {
+    throw EHostFailure("no pending send has the id \"" + folder.Id() + "\"");
+  }
+  const TSendContext context = folder.LoadContext();
+  std::printf("dropped %s: to %s, subject \"%s\"\n", folder.Id().c_str(),
+              Joined(folder.PendingRecipients()).c_str(), OneLine(SubjectOf(context)).c_str());
+  folder.Remove();
+  return ExitStatus::Success;
+}

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# A person opens someone else's message, answers and sends, or closes the
+# window without sending, or the window fails; and opens a reply the
+# transport refused, to edit it. Each time the host hands the transport one
+# well-formed reply to the right address, or nothing, and keeps or removes
+# its work folder and flags the original as the README says.
+source "$(dirname "${BASH_SOURCE[0]}")/flow_lib.sh"
+
+ConfigWrite "sent=$scratch/sent" "drafts=$scratch/drafts"
+MessageEmlWrite "$scratch/message.eml"
+cp "$scratch/message.eml" "$scratch/message.orig"
+sendTime='2025-03-14 10:11:12'
+sendEpoch=$(date -d "$sendTime" +%s)
+
+# ExpectReply CALL RECORD TYPED CHARSET: the reply to the message as the
+# transport got it in CALL, its body what the user typed above the message
+# file's body the window was shown (RECORD).
+ExpectReply() {
+  local call=$1 record=$2 typed=$3 charset=$4 mail
+  mail=$(SubmitCall "$call")/stdin
+  [[ $(cat "$(SubmitCall "$call")/argv") == $'-i\n-f\nyou@example.test\n--\ndesk@example.test' ]] ||
+    Fail "the arguments of call $call: $(tr '\n' ' ' <"$(SubmitCall "$call")/argv")"
+  Mail check "$mail" || Fail "call $call did not get one well-formed message"
+  local expected
+  for expected in \
+    "From|$ownName <$own>" \
+    "To|Team Desk <desk@example.test>" \
+    "Subject|Re: Quarterly numbers" \
+    "In-Reply-To|<numbers.3@example.test>" \
+    "References|<numbers.1@example.test> <numbers.2@example.test> <numbers.3@example.test>"; do
+    [[ $(Mail header "$mail" "${expected%%|*}") == "${expected#*|}" ]] ||
+      Fail "call $call: ${expected%%|*} is '$(Mail header "$mail" "${expected%%|*}")', not '${expected#*|}'"
+  done
+  [[ $(Mail header "$mail" Message-ID) =~ ^\<[^@\<\>]+@example\.test\>$ ]] ||
+    Fail "call $call: Message-ID $(Mail header "$mail" Message-ID)"
+  [[ $(Mail date "$mail") -eq $sendEpoch ]] ||
+    Fail "call $call: Date $(Mail header "$mail" Date) is not the time of Send, $sendTime"
+  [[ $(Mail charset "$mail") == "$charset" ]] || Fail "call $call: charset $(Mail charset "$mail"), not $charset"
+  cmp -s <(Mail body "$mail") <({ printf '%s' "$typed" | tr -d '\r'; Mail message-file-body "$record"; }) ||
+    Fail "call $call: the body is not the typed text over the shown message: $(Mail body "$mail")"
+}
+
+# Sent and answered: source | what is typed | charset
+answers=(
+  "eml|Thanks, I will look.\r\n|us-ascii"
+  "maildir|Danke, schöne Grüße.\r\nYves\r\n|utf-8"
+  "stdin|Thanks.\r\n|us-ascii"
+)
+for answer in "${answers[@]}"; do
+  IFS='|' read -r source typed charset <<<"$answer"
+  printf -v typed '%b' "$typed"
+  rm -rf "$submitCalls"/* "$scratch/sent" "$scratch/mailbox"
+  SubmitAccept
+  opened=()
+  case $source in
+    eml) opened=("$scratch/message.eml") ;;
+    maildir) opened=("$(MaildirWith "$scratch/mailbox" "$scratch/message.eml")") ;;
+    stdin) opened=(-) ;;
+  esac
+  VELTRANE_MAIL=$datedWindow FLOW_OUTBOX_TIME=$sendTime STAND_IN_ACTION=reply STAND_IN_BODY=$typed \
+    STAND_IN_RECORD=$scratch/record RunHost open "${opened[@]}" <"$scratch/message.eml"
+  ExpectStatus 0 "$source: reply"
+  [[ $(sed -n 1p "$scratch/record") == $'desk@example.test\r' ]] ||
+    Fail "$source: the window was not shown the Reply-To's first address as sender"
+  [[ $(SubmitCalls) -eq 1 ]] || Fail "$source: $(SubmitCalls) submissions, not one"
+  ExpectReply 1 "$scratch/record" "$typed" "$charset"
+  [[ -z $(WorkFolders) ]] || Fail "$source: work folders stay after acceptance: $(WorkFolders)"
+  ExpectListEmpty "$source: after acceptance"
+  sent=("$scratch"/sent/cur/*)
+  [[ ${#sent[@]} -eq 1 && ${sent[0]} == *:2,S ]] || Fail "$source: the sent Maildir holds ${sent[*]}"
+  cmp -s "${sent[0]}" "$(SubmitCall 1)/stdin" || Fail "$source: the sent copy is not the submitted message"
+  [[ -z $(find "$scratch/drafts" -type f 2>/dev/null) ]] || Fail "$source: a draft of an accepted reply"
+  case $source in
+    maildir)
+      [[ -z $(find "$scratch/mailbox/new" -type f) ]] || Fail "maildir: the original stays in new/"
+      flagged=("$scratch"/mailbox/cur/*)
+      [[ ${#flagged[@]} -eq 1 && ${flagged[0]} == */1742000000.M1P1.flows:2,RS ]] ||
+        Fail "maildir: cur/ holds ${flagged[*]}, not the original flagged replied and seen"
+      cmp -s "${flagged[0]}" "$scratch/message.eml" || Fail "maildir: the original's bytes changed"
+      ;;
+    *) cmp -s "$scratch/message.eml" "$scratch/message.orig" || Fail "$source: the opened file changed" ;;
+  esac
+done
+
+# Not sent: window action | its status | the host's status | words on stderr
+# (the stand-in ends with 2 on an action it does not know)
+unsent=(
+  "leave|0|0|"
+  "fail|1|1|the window ended with status 1; nothing was sent; its work folder stays: "
+  "no-such-action|2|1|the window ended with status 2; nothing was sent; its work folder stays: "
+)
+for case in "${unsent[@]}"; do
+  IFS='|' read -r action windowStatus expected words <<<"$case"
+  rm -rf "$submitCalls"/* "$scratch/mailbox" "$scratch/sent"
+  opened=$(MaildirWith "$scratch/mailbox" "$scratch/message.eml")
+  STAND_IN_ACTION=$action RunHost open "$opened"
+  ExpectStatus "$expected" "window status $windowStatus"
+  [[ $(SubmitCalls) -eq 0 ]] || Fail "window status $windowStatus: something was submitted"
+  [[ ! -e $scratch/sent ]] || Fail "window status $windowStatus: a sent copy of nothing"
+  flagged=("$scratch"/mailbox/cur/*)
+  [[ ${#flagged[@]} -eq 1 && ${flagged[0]} == *:2,S ]] ||
+    Fail "window status $windowStatus: cur/ holds ${flagged[*]}, not the original flagged seen only"
+  if [[ -z $words ]]; then
+    [[ -z $(WorkFolders) ]] || Fail "left: the work folder stays: $(WorkFolders)"
+    [[ ! -s $hostErr ]] || Fail "left: the host complained: $(cat "$hostErr")"
+  else
+    ExpectErr "$words" "window status $windowStatus"
+    kept=$(sed -n "s/.*its work folder stays: //p" "$hostErr")
+    [[ -f $kept/message.vtmsg && $(WorkFolders) == "${kept##*/}" ]] ||
+      Fail "window status $windowStatus: the folder named, '$kept', is not the one kept: $(WorkFolders)"
+    # A folder without a Send is nothing to flush or list.
+    RunHost flush
+    ExpectStatus 0 "flush after window status $windowStatus"
+    [[ $(SubmitCalls) -eq 0 ]] || Fail "flush submitted what the window never sent"
+    ExpectListEmpty "window status $windowStatus"
+    rm -rf "${stateRoot:?}/${kept##*/}"
+  fi
+done
+
+# A refused reply, opened again from its pending.eml, is the user's own
+# message: the window edits it in compose mode, and once the edited one is
+# accepted the refused one is gone, draft and all. The edited one still
+# answers the original: its threading is the refused one's.
+rm -rf "$submitCalls"/* "$scratch/sent"
+SubmitRefuse 75 "relay down"
+STAND_IN_ACTION=reply STAND_IN_BODY=$'First try.\r\n' RunHost open "$scratch/message.eml"
+ExpectStatus 1 "refused reply"
+refused=$(WorkFolders)
+[[ -f $stateRoot/$refused/pending.eml ]] || Fail "the refused reply has no pending.eml"
+refusedId=$(Mail header "$stateRoot/$refused/pending.eml" Message-ID)
+drafts=("$scratch"/drafts/cur/*)
+[[ ${#drafts[@]} -eq 1 ]] || Fail "the refused reply left ${#drafts[@]} drafts"
+SubmitAccept
+STAND_IN_ACTION=send STAND_IN_BODY=$'Second try. ' STAND_IN_RECORD=$scratch/record \
+  RunHost open "$stateRoot/$refused/pending.eml"
+ExpectStatus 0 "the edited reply"
+[[ $(sed -n 1p "$scratch/record") == "$own"$'\r' ]] ||
+  Fail "the pending reply was not shown as the user's own: $(sed -n 1p "$scratch/record")"
+[[ $(sed -n '3p' "$scratch/record") == $'desk@example.test\r' ]] ||
+  Fail "the pending reply was not shown to its recipient: $(sed -n 3p "$scratch/record")"
+[[ $(SubmitCalls) -eq 2 ]] || Fail "$(SubmitCalls) submissions, not the refused and the edited one"
+edited=$(SubmitCall 2)/stdin
+[[ $(cat "$(SubmitCall 2)/argv") == $'-i\n-f\nyou@example.test\n--\ndesk@example.test' ]] ||
+  Fail "the edited reply's arguments: $(tr '\n' ' ' <"$(SubmitCall 2)/argv")"
+Mail check "$edited" || Fail "the edited reply is no well-formed message"
+[[ $(Mail header "$edited" Subject) == "Re: Quarterly numbers" ]] ||
+  Fail "the edited reply's subject: $(Mail header "$edited" Subject)"
+[[ $(Mail header "$edited" Message-ID) != "$refusedId" ]] || Fail "the edited reply reuses the refused one's Message-ID"
+Mail body "$edited" | head -n 1 | grep -qx 'Second try. First try.' ||
+  Fail "the edited reply's body: $(Mail body "$edited")"
+[[ -z $(WorkFolders) ]] || Fail "work folders stay after the edited reply was accepted: $(WorkFolders)"
+ExpectListEmpty "after the edited reply"
+[[ $(Mail header "$edited" In-Reply-To) == "<numbers.3@example.test>" ]] ||
+  Fail "the edited reply lost its In-Reply-To: '$(Mail header "$edited" In-Reply-To)'"
+[[ -z $(find "$scratch/drafts" -type f) ]] ||
+  Fail "the refused reply's draft stays after the edited one was accepted: $(find "$scratch/drafts" -type f)"
+echo "open_and_reply: passed"
