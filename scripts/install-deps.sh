@@ -24,6 +24,8 @@ packages+=(lintian desktop-file-utils)
 # The host reads and builds messages with GMime; its tests send through msmtp to
 # SMTP servers of their own on aiosmtpd.
 packages+=(libgmime-3.0-dev msmtp python3-aiosmtpd)
+# A notification service of the tests' own on a private session bus.
+packages+=(dbus-daemon python3-gi)
 
 # Only the first-paint benchmark uses these: the dialog tools it measures beside ours,
 # and GNU time for the children's peak memory.

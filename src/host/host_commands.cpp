@@ -184,6 +184,7 @@ int OpenCommand(const THostInvocation& invocation, const TEnvironment& environme
   context.subject = message.subject;
   context.messageId = message.messageId;
   context.references = message.references;
+  context.inReplyTo = own ? message.inReplyTo : std::string();
   for (const TMailboxes* list : {&message.replyTo, &message.from, &message.to, &message.cc}) {
     AddNames(context, *list);
   }

@@ -356,8 +356,9 @@ TMailboxes MailboxesOf(InternetAddressList* list) {
   return mailboxes;
 }
 
-std::vector<std::string> ReferencesOf(GMimeMessage* message) {
-  const char* header = g_mime_object_get_header(GMIME_OBJECT(message), "References");
+// The ids of a References or In-Reply-To header, without their brackets.
+std::vector<std::string> IdsOf(GMimeMessage* message, const char* name) {
+  const char* header = g_mime_object_get_header(GMIME_OBJECT(message), name);
   if (header == nullptr) {
     return {};
   }
@@ -381,7 +382,9 @@ void TakeHeaders(GMimeMessage* message, TIncomingMessage& incoming) {
   }
   incoming.subject = Utf8Of(g_mime_message_get_subject(message));
   incoming.messageId = Utf8Of(g_mime_message_get_message_id(message));
-  incoming.references = ReferencesOf(message);
+  incoming.references = IdsOf(message, "References");
+  const std::vector<std::string> answered = IdsOf(message, "In-Reply-To");
+  incoming.inReplyTo = answered.empty() ? std::string() : answered.front();
 }
 
 }  // namespace

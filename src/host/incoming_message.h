@@ -39,6 +39,8 @@ struct TIncomingMessage {
   // Ids without their angle brackets; empty where the message has none.
   std::string messageId;
   std::vector<std::string> references;
+  // The message this one answers, for the user's own reply opened again.
+  std::string inReplyTo;
   // LF line ends; no notice lines of the host's own (those belong to the
   // message file, in the user's language).
   std::string body;

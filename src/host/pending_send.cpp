@@ -20,13 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A reply continues the original's thread; the user's own message opened again
+// keeps the threading it had, so that a refused reply edited and sent again is
+// still a reply, and gets none of its own id.
 std::vector<std::string> References(const TSendContext& context) {
   if (context.kind == TSendKind::New) {
     return context.inReplyTo.empty() ? std::vector<std::string>{}
                                      : std::vector<std::string>{context.inReplyTo};
   }
   if (context.kind == TSendKind::Own) {
-    return {};
+    return context.references;
   }
   std::vector<std::string> references = context.references;
   if (!context.messageId.empty()) {
@@ -40,11 +43,10 @@ std::string InReplyTo(const TSendContext& context) {
     case TSendKind::Reply:
       return context.messageId;
     case TSendKind::New:
-      return context.inReplyTo;
     case TSendKind::Own:
       break;
   }
-  return {};
+  return context.inReplyTo;
 }
 
 void AddOnce(std::vector<std::string>& list, const std::string& address) {
@@ -87,11 +89,24 @@ void MarkOriginal(const TSendContext& context) {
   }
 }
 
-void RemoveFolderOf(const std::string& stateRoot, const std::string& id) {
+void RemoveDraft(const TWorkFolder& folder) {
+  const std::string draft = folder.DraftPath();
+  if (draft.empty()) {
+    return;
+  }
+  if (const auto current = CurrentPath(draft)) {
+    fs::remove(*current);
+  }
+}
+
+// A send that this one replaced goes with its draft: both are superseded.
+void RemoveReplaced(const std::string& stateRoot, const std::string& id) {
   if (id.empty() || !fs::is_directory(stateRoot + "/" + id)) {
     return;
   }
-  TWorkFolder::Open(stateRoot, id).Remove();
+  const TWorkFolder replaced = TWorkFolder::Open(stateRoot, id);
+  RemoveDraft(replaced);
+  replaced.Remove();
 }
 
 // The folder goes once nothing else is left in its outbox: hidden leftovers
@@ -115,16 +130,9 @@ void FinishAccepted(const TWorkFolder& folder, const THostSettings& settings,
     });
   }
   AfterAcceptance("flag the original message", [&] { MarkOriginal(context); });
-  const std::string draft = folder.DraftPath();
-  if (!draft.empty()) {
-    AfterAcceptance("remove the stored draft", [&] {
-      if (const auto current = CurrentPath(draft)) {
-        fs::remove(*current);
-      }
-    });
-  }
+  AfterAcceptance("remove the stored draft", [&] { RemoveDraft(folder); });
   AfterAcceptance("remove the send it replaces",
-                  [&] { RemoveFolderOf(stateRoot, context.replaces); });
+                  [&] { RemoveReplaced(stateRoot, context.replaces); });
   AfterAcceptance("remove its work folder", [&] { RemoveSentFiles(folder); });
 }
 

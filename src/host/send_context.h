@@ -12,7 +12,7 @@
 
 enum class TSendKind {
   Reply,  // an answer to someone else's message: Re: and threading headers
-  Own,    // the user's own message opened again: its subject, no threading
+  Own,    // the user's own message opened again: its subject and the threading it had
   New,    // compose: the given subject, threading only from a mailto in-reply-to
 };
 

@@ -38,7 +38,8 @@ visible=$( (Mail header "$mail" To; Mail header "$mail" Cc) | tr ',' '\n' | tr -
   Fail "compose: In-Reply-To '$(Mail header "$mail" In-Reply-To)'"
 [[ $(Mail body "$mail") == "Hi all. See you there." ]] || Fail "compose: the body '$(Mail body "$mail")'"
 [[ -z $(WorkFolders) ]] || Fail "compose: the work folder stays after acceptance"
-rm -rf "$submitCalls"/* "$scratch/record"
+SubmitForget
+rm -rf "$scratch/record"
 
 # --- no address for the window to show ---
 noAddress=(
@@ -80,14 +81,14 @@ for case in "${owners[@]}"; do
   else
     printf 'submit = %s\n' "$scratch/submit" >"$XDG_CONFIG_HOME/veltrane-host/config"
   fi
-  rm -rf "$submitCalls"/*
+  SubmitForget
   EMAIL=$email STAND_IN_ACTION=send RunHost ${option:+"$option"} compose z@example.test
   ExpectStatus 0 "own '$fileOwn', EMAIL '$email', '$option'"
   [[ $(sed -n 3p "$(SubmitCall 1)/argv") == "$expected" ]] ||
     Fail "own '$fileOwn', EMAIL '$email', '$option': sent as $(sed -n 3p "$(SubmitCall 1)/argv"), not $expected"
 done
 ConfigWrite
-rm -rf "$submitCalls"/*
+SubmitForget
 
 # --- a submission command that cannot run keeps the send ---
 STAND_IN_ACTION=send RunHost --submit "$scratch/no-such-command" compose z@example.test

@@ -10,6 +10,7 @@
 #   ExpectStatus WANTED WHAT               fails unless hostStatus is WANTED, showing the host's words
 #   ExpectErr TEXT WHAT / ExpectOut TEXT WHAT   fails unless the host's stderr / stdout holds TEXT
 #   SubmitRefuse STATUS TEXT / SubmitAccept     how the next submissions end
+#   SubmitForget                           forgets the calls recorded so far
 #   SubmitCalls / SubmitCall N             how many calls were made / the folder of call N (argv, stdin)
 #   WorkFolders                            the ids of the work folders, one a line
 #   MessageEmlWrite FILE                   a multipart message from someone else to the own address
@@ -50,6 +51,7 @@ own=you@example.test
 ownName="Yves Ouellet"
 python=/usr/bin/python3
 
+# shellcheck disable=SC2120 # the settings beyond the usual are optional
 ConfigWrite() {
   local setting
   {
@@ -140,6 +142,10 @@ SubmitRefuse() {
 
 SubmitAccept() {
   rm -f "$scratch/submit.status" "$scratch/submit.says"
+}
+
+SubmitForget() {
+  rm -rf "${submitCalls:?}"/*
 }
 
 SubmitCalls() {

@@ -49,7 +49,8 @@ answers=(
 for answer in "${answers[@]}"; do
   IFS='|' read -r source typed charset <<<"$answer"
   printf -v typed '%b' "$typed"
-  rm -rf "$submitCalls"/* "$scratch/sent" "$scratch/mailbox"
+  SubmitForget
+  rm -rf "$scratch/sent" "$scratch/mailbox"
   SubmitAccept
   opened=()
   case $source in
@@ -91,9 +92,10 @@ unsent=(
 )
 for case in "${unsent[@]}"; do
   IFS='|' read -r action windowStatus expected words <<<"$case"
-  rm -rf "$submitCalls"/* "$scratch/mailbox" "$scratch/sent"
-  opened=$(MaildirWith "$scratch/mailbox" "$scratch/message.eml")
-  STAND_IN_ACTION=$action RunHost open "$opened"
+  SubmitForget
+  rm -rf "$scratch/mailbox" "$scratch/sent"
+  original=$(MaildirWith "$scratch/mailbox" "$scratch/message.eml")
+  STAND_IN_ACTION=$action RunHost open "$original"
   ExpectStatus "$expected" "window status $windowStatus"
   [[ $(SubmitCalls) -eq 0 ]] || Fail "window status $windowStatus: something was submitted"
   [[ ! -e $scratch/sent ]] || Fail "window status $windowStatus: a sent copy of nothing"
@@ -117,11 +119,44 @@ for case in "${unsent[@]}"; do
   fi
 done
 
+# The user's own message in a Maildir opens in compose mode and goes to its
+# recipients; once accepted, a draft (flag D) leaves its Maildir, any other
+# of the user's own messages stays as it was. flags | what becomes of it
+cat >"$scratch/own.eml" <<MAIL
+From: $ownName <$own>
+To: Dora Eklund <dora@example.test>
+Subject: Agenda
+Message-ID: <agenda.1@example.test>
+MIME-Version: 1.0
+Content-Type: text/plain; charset=us-ascii
+
+Points one to three.
+MAIL
+for case in "D|gone" "S|stays"; do
+  IFS='|' read -r flags fate <<<"$case"
+  SubmitForget
+  rm -rf "$scratch/own"
+  mkdir -p "$scratch/own/new" "$scratch/own/tmp" "$scratch/own/cur"
+  cp "$scratch/own.eml" "$scratch/own/cur/1742000001.M2P2.flows:2,$flags"
+  STAND_IN_ACTION=send RunHost open "$scratch/own/cur/1742000001.M2P2.flows:2,$flags"
+  ExpectStatus 0 "own message flagged $flags"
+  [[ $(tr '\n' ' ' <"$(SubmitCall 1)/argv") == "-i -f $own -- dora@example.test " ]] ||
+    Fail "own message flagged $flags: the arguments $(tr '\n' ' ' <"$(SubmitCall 1)/argv")"
+  [[ $(Mail header "$(SubmitCall 1)/stdin" Subject) == Agenda ]] ||
+    Fail "own message flagged $flags: Subject $(Mail header "$(SubmitCall 1)/stdin" Subject)"
+  left=$(find "$scratch/own" -type f -printf '%f\n')
+  case $fate in
+    gone) [[ -z $left ]] || Fail "the sent draft stays in its Maildir: $left" ;;
+    stays) [[ $left == "1742000001.M2P2.flows:2,$flags" ]] || Fail "the own message flagged $flags became '$left'" ;;
+  esac
+done
+
 # A refused reply, opened again from its pending.eml, is the user's own
 # message: the window edits it in compose mode, and once the edited one is
 # accepted the refused one is gone, draft and all. The edited one still
 # answers the original: its threading is the refused one's.
-rm -rf "$submitCalls"/* "$scratch/sent"
+SubmitForget
+rm -rf "$scratch/sent"
 SubmitRefuse 75 "relay down"
 STAND_IN_ACTION=reply STAND_IN_BODY=$'First try.\r\n' RunHost open "$scratch/message.eml"
 ExpectStatus 1 "refused reply"
@@ -150,8 +185,13 @@ Mail body "$edited" | head -n 1 | grep -qx 'Second try. First try.' ||
   Fail "the edited reply's body: $(Mail body "$edited")"
 [[ -z $(WorkFolders) ]] || Fail "work folders stay after the edited reply was accepted: $(WorkFolders)"
 ExpectListEmpty "after the edited reply"
+
+faults=()
 [[ $(Mail header "$edited" In-Reply-To) == "<numbers.3@example.test>" ]] ||
-  Fail "the edited reply lost its In-Reply-To: '$(Mail header "$edited" In-Reply-To)'"
+  faults+=("the edited reply lost its In-Reply-To: '$(Mail header "$edited" In-Reply-To)'")
+[[ $(Mail header "$edited" References) == "<numbers.1@example.test> <numbers.2@example.test> <numbers.3@example.test>" ]] ||
+  faults+=("the edited reply lost its References: '$(Mail header "$edited" References)'")
 [[ -z $(find "$scratch/drafts" -type f) ]] ||
-  Fail "the refused reply's draft stays after the edited one was accepted: $(find "$scratch/drafts" -type f)"
+  faults+=("the refused reply's draft stays after the edited one was accepted: $(find "$scratch/drafts" -type f)")
+[[ ${#faults[@]} -eq 0 ]] || Fail "$(printf '%s; ' "${faults[@]}")"
 echo "open_and_reply: passed"
