@@ -51,7 +51,8 @@ export VELTRANE_MAIL=$window
 
 # Appends "paint-ms" of one run of the subject to its sample file.
 Sample() {
-  local name=$1 line samples="$work/$name"
+  local name=$1 line
+  local samples="$work/$name"
   shift
   if line=$("$waitPaint" --timeout 120 -- "$@" 2>>"$samples.log" </dev/null); then
     sed -E 's/first_paint_ms=([0-9.]+) .*/\1/' <<<"$line" >>"$samples"

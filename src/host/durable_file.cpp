@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "runtime/file_handle.h"
@@ -30,6 +31,9 @@ void WriteFileDurably(const std::string& folder, const std::string& name, std::s
 std::string ReadWholeFile(const std::string& path) {
   TFileHandle file = OpenForReading(path);
   std::string bytes;
+  // Read at once into room for all of it: a long message would otherwise be copied as it grows.
+  const long long size = file.Size();
+  bytes.reserve(static_cast<std::size_t>(std::max(size, 0LL)) + 1);
   char buffer[64 * 1024];
   for (;;) {
     const std::size_t got = file.ReadSome(buffer, sizeof buffer);

@@ -26,6 +26,7 @@
 #include "message/message_writer.h"
 #include "runtime/code_page.h"
 #include "runtime/errors.h"
+#include "runtime/file_handle.h"
 
 namespace fs = std::filesystem;
 
@@ -67,11 +68,14 @@ void AddNames(TSendContext& context, const TMailboxes& mailboxes) {
   }
 }
 
-void WriteMessageFileTo(const std::string& path, const TMessageRecord& record) {
-  TMemorySink sink;
-  WriteMessageFile(sink, record);
-  const fs::path file(path);
-  WriteFileDurably(file.parent_path().string(), file.filename().string(), sink.Bytes());
+// Written once into a new folder and read only by the window started after
+// it: a crash loses nothing the original does not still hold, so the file goes
+// to the disk without a flush of its own.
+void WriteMessageFileTo(const TWorkFolder& folder, const TMessageRecord& record) {
+  TDirectory directory(folder.Path());
+  TFileHandle file = directory.CreateExclusive(TWorkFolder::kMessageFileName);
+  WriteMessageFile(file, record);
+  file.Close();
 }
 
 // Runs the window on the folder and sends what it left. The work folder stays
@@ -124,7 +128,7 @@ int ShowMessage(const TIncomingMessage& message, TSendContext context,
   // Held until the host ends, so that no flush takes this send while its window runs.
   const std::optional<TFileLock> busy = TFileLock::TryOnFolder(folder.Path());
   context.created = std::time(nullptr);
-  WriteMessageFileTo(folder.MessageFilePath(), record);
+  WriteMessageFileTo(folder, record);
   folder.SaveContext(context);
   return RunAndSend(folder, settings, stateRoot, environment);
 }
@@ -174,7 +178,7 @@ int OpenCommand(const THostInvocation& invocation, const TEnvironment& environme
   const std::string& path = invocation.arguments.front();
   const bool fromStandardInput = path == "-";
   const TIncomingMessage message =
-      ParseIncomingMessage(fromStandardInput ? ReadStandardInput() : ReadWholeFile(path));
+      fromStandardInput ? ParseIncomingMessage(ReadStandardInput()) : ReadIncomingMessage(path);
 
   const std::string stateRoot = StateRoot(environment);
   TSendContext context;

@@ -1,6 +1,8 @@
 // The entry of veltrane-host: the locale, GMime, the command line, one
 // command, and the one place where failures become messages and statuses.
 
+#include <malloc.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +45,19 @@ int RunCommand(const THostInvocation& invocation, const TEnvironment& environmen
   return std::fflush(stdout) == 0 ? 0 : kFailure;
 }
 
+// A long message passes through a few buffers of its size, one after the
+// other: kept in the heap instead of mapped afresh, each reuses the pages of
+// the last rather than faulting in new ones. The window launch gives them back.
+void KeepLargeBuffersInTheHeap() {
+  constexpr int kLargest = 256 * 1024 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kLargest);
+  mallopt(M_TRIM_THRESHOLD, kLargest);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  KeepLargeBuffersInTheHeap();
   std::setlocale(LC_ALL, "");
   const TGMimeLibrary gmime;
   const TEnvironment environment = [](const char* name) { return std::getenv(name); };

@@ -15,18 +15,26 @@
 #include "host/host_error.h"
 #include "host/html_text.h"
 #include "runtime/code_page.h"
+#include "runtime/file_handle.h"
 
 namespace {
 
 // Nesting deeper than any mail program writes is listed rather than walked.
 constexpr int kDeepestPart = 32;
+// What a read asks for beyond what the file measured, to find its end.
+constexpr guint kReadStep = 64 * 1024;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 struct TReferencesFree {
   void operator()(GMimeReferences* references) const { g_mime_references_free(references); }
 };
 
+// GLib's check reads long runs at a time; it refuses a byte 0, which the
+// careful walk below then takes.
 bool IsValidUtf8(std::string_view text) {
+  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) {
+    return true;
+  }
   while (!text.empty()) {
     char32_t character = 0;
     const std::size_t length = DecodeUtf8Character(text, character);
@@ -40,6 +48,13 @@ bool IsValidUtf8(std::string_view text) {
 
 // Every byte that starts no character becomes U+FFFD; byte 0 stays.
 std::string ValidUtf8(std::string_view text) {
+  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) {
+    // With room for the line end that EndedText may add, which would otherwise copy it all again.
+    std::string valid;
+    valid.reserve(text.size() + 1);
+    valid.assign(text);
+    return valid;
+  }
   std::string valid;
   valid.reserve(text.size());
   while (!text.empty()) {
@@ -79,19 +94,20 @@ std::string GuessedUtf8(std::string_view text) {
   return ValidUtf8(guessed);
 }
 
-std::string LfLines(std::string_view text) {
+std::string LfLines(std::string text) {
+  if (text.find('\r') == std::string::npos) {
+    return text;
+  }
   std::string lines;
   lines.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      lines += text[i];
-      continue;
-    }
+  std::size_t start = 0;
+  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos;
+       cr = text.find('\r', start)) {
+    lines.append(text.substr(start, cr - start));
     lines += '\n';
-    if (i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-    }
+    start = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
   }
+  lines.append(text.substr(start));
   return lines;
 }
 
@@ -153,7 +169,11 @@ std::string Utf8Content(GMimePart* part) {
   if (content == nullptr) {
     return {};
   }
-  const TGObject<GMimeStream> memory(g_mime_stream_mem_new());
+  // Room for the decoded text at once: a stream that grows by doubling copies
+  // a long body again and again.
+  const gint64 encodedLength = g_mime_stream_length(g_mime_data_wrapper_get_stream(content));
+  const TGObject<GMimeStream> memory(g_mime_stream_mem_new_with_byte_array(
+      g_byte_array_sized_new(static_cast<guint>(std::max<gint64>(encodedLength, 0)))));
   const TGObject<GMimeStream> filtered(g_mime_stream_filter_new(memory.get()));
   const char* charset = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset");
   bool known = SameWord(charset, "utf-8");
@@ -178,7 +198,8 @@ std::string EndedText(std::string text) {
     return {};
   }
   text.resize(last + 1);
-  return text + '\n';
+  text += '\n';
+  return text;
 }
 
 std::string PlainText(GMimePart* part) {
@@ -303,13 +324,15 @@ class TPartWalk {
   }
 };
 
-void AppendJoined(std::string& body, const std::string& text) {
+void AppendJoined(std::string& body, std::string text) {
   if (text.empty()) {
     return;
   }
-  if (!body.empty()) {
-    body += '\n';
+  if (body.empty()) {
+    body = std::move(text);
+    return;
   }
+  { body += '\n'; }
   body += text;
 }
 
@@ -387,11 +410,9 @@ void TakeHeaders(GMimeMessage* message, TIncomingMessage& incoming) {
   incoming.inReplyTo = answered.empty() ? std::string() : answered.front();
 }
 
-}  // namespace
-
-TIncomingMessage ParseIncomingMessage(std::string_view bytes) {
-  const TGObject<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
-  const TGObject<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+// The message that the stream holds; the stream is read from where it stands.
+TIncomingMessage ParseStream(GMimeStream* stream) {
+  const TGObject<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
   const TGObject<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
   if (!message) {
     throw EHostFailure(
@@ -406,4 +427,33 @@ TIncomingMessage ParseIncomingMessage(std::string_view bytes) {
   TakeBody(walk.leaves, incoming);
   incoming.protectedParts = std::move(walk.protectedParts);
   return incoming;
+}
+
+}  // namespace
+
+TIncomingMessage ParseIncomingMessage(std::string_view bytes) {
+  const TGObject<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
+  return ParseStream(stream.get());
+}
+
+TIncomingMessage ReadIncomingMessage(const std::string& path) {
+  TFileHandle file = OpenForReading(path);
+  const long long size = std::max(file.Size(), 0LL);
+  // The bytes go straight into the buffer that GMime parses, which holds every
+  // part's content in place: a long message is read once and never copied.
+  // One byte more than measured finds the end without growing the buffer.
+  const guint room = static_cast<guint>(size) + 1;
+  GByteArray* bytes = g_byte_array_sized_new(room);
+  const TGObject<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(bytes));
+  for (;;) {
+    const guint filled = bytes->len;
+    g_byte_array_set_size(bytes, filled < room ? room : filled + kReadStep);
+    const std::size_t got =
+        file.ReadSome(reinterpret_cast<char*>(bytes->data) + filled, bytes->len - filled);
+    g_byte_array_set_size(bytes, filled + static_cast<guint>(got));
+    if (got == 0) {
+      break;
+    }
+  }
+  return ParseStream(stream.get());
 }

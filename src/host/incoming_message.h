@@ -50,3 +50,5 @@ struct TIncomingMessage {
 };
 
 TIncomingMessage ParseIncomingMessage(std::string_view bytes);
+// The same of a file; raises EInOutError when it cannot be read.
+TIncomingMessage ReadIncomingMessage(const std::string& path);

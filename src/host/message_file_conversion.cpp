@@ -19,33 +19,88 @@ namespace {
 constexpr char32_t kEndOfFile = 26;
 constexpr std::size_t kDateLength = 256;
 
+std::string CrLfLines(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 16);
+  std::size_t start = 0;
+  for (std::size_t end = 0; end < text.size(); ++end) {
+    if (text[end] != '\r' && text[end] != '\n') {
+      continue;
+    }
+    lines.append(text.substr(start, end - start));
+    lines += "\r\n";
+    end += text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 1 : 0;
+    start = end + 1;
+  }
+  lines.append(text.substr(start));
+  return lines;
+}
+
 class TSetWriter {
  public:
   explicit TSetWriter(const TCodePage& codePage) : page(codePage) {}
 
   // The message's own text: a character that the set cannot hold, or a byte
   // 0 or 26, which the file cannot carry, becomes '?' and is counted.
-  std::string MessageText(std::string_view utf8) { return Convert(utf8, replaced); }
+  std::string MessageText(std::string_view utf8) {
+    std::string out;
+    Convert(utf8, replaced, out);
+    return out;
+  }
+  // Text of several lines, each line end made CR LF, onto the end of out; in
+  // UTF-8 in one pass, so that a long body is not copied on the way.
+  void AppendMessageLines(std::string_view utf8, std::string& out) {
+    if (!page.IsUtf8()) {
+      Convert(CrLfLines(utf8), replaced, out);
+      return;
+    }
+    out.reserve(out.size() + utf8.size() + utf8.size() / 16);
+    std::size_t start = 0;
+    for (std::size_t end = 0; end < utf8.size(); ++end) {
+      const char byte = utf8[end];
+      if (byte != '\r' && byte != '\n' && byte != '\0' && byte != static_cast<char>(kEndOfFile)) {
+        continue;
+      }
+      out.append(utf8.substr(start, end - start));
+      start = end + 1;
+      if (byte == '\0' || byte == static_cast<char>(kEndOfFile)) {
+        out += '?';
+        ++replaced;
+        continue;
+      }
+      out += "\r\n";
+      if (byte == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n') {
+        start = ++end + 1;
+      }
+    }
+    out.append(utf8.substr(start));
+  }
 
   // The host's words: uncounted, since the count tells of the message.
   std::string Words(std::string_view utf8) const {
     std::size_t lost = 0;
-    return Convert(utf8, lost);
+    std::string out;
+    Convert(utf8, lost, out);
+    return out;
   }
 
   // The text exactly in the set, or nothing where it loses a character.
   std::optional<std::string> Exact(std::string_view utf8) const {
     std::size_t lost = 0;
-    std::string text = Convert(utf8, lost);
+    std::string text;
+    Convert(utf8, lost, text);
     return lost == 0 ? std::optional(std::move(text)) : std::nullopt;
   }
 
   std::size_t Replaced() const { return replaced; }
 
  private:
-  std::string Convert(std::string_view utf8, std::size_t& lost) const {
-    std::string out;
-    out.reserve(utf8.size());
+  void Convert(std::string_view utf8, std::size_t& lost, std::string& out) const {
+    if (page.IsUtf8()) {
+      AppendWithoutEndBytes(utf8, lost, out);
+      return;
+    }
+    out.reserve(out.size() + utf8.size());
     while (!utf8.empty()) {
       char32_t character = 0;
       const std::size_t length = DecodeUtf8Character(utf8, character);
@@ -55,8 +110,6 @@ class TSetWriter {
       if (character == 0 || character == kEndOfFile) {
         out += '?';
         ++lost;
-      } else if (page.IsUtf8()) {
-        out += sequence;
       } else if (length > 0 && page.ByteOf(character, byte)) {
         out += static_cast<char>(byte);
       } else {
@@ -64,7 +117,18 @@ class TSetWriter {
         ++lost;
       }
     }
-    return out;
+  }
+
+  // In UTF-8 every character stays; only the bytes the file cannot carry go.
+  static void AppendWithoutEndBytes(std::string_view utf8, std::size_t& lost, std::string& out) {
+    const std::size_t start = out.size();
+    out += utf8;
+    for (auto byte = out.begin() + static_cast<std::ptrdiff_t>(start); byte != out.end(); ++byte) {
+      if (*byte == '\0' || *byte == static_cast<char>(kEndOfFile)) {
+        *byte = '?';
+        ++lost;
+      }
+    }
   }
 
   const TCodePage& page;
@@ -81,20 +145,6 @@ std::string HeaderText(std::string_view text) {
       },
       ' ');
   return line;
-}
-
-std::string CrLfLines(std::string_view text) {
-  std::string lines;
-  lines.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines += "\r\n";
-      i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 1 : 0;
-      continue;
-    }
-    lines += text[i];
-  }
-  return lines;
 }
 
 std::string Utf8OfWords(std::u16string_view words) {
@@ -233,7 +283,7 @@ std::string Body(const TIncomingMessage& message, const THostWords& words, TSetW
   if (message.htmlOnly) {
     body += Filled(words.htmlOnly, {}, writer) + lineEnd;
   }
-  body += writer.MessageText(CrLfLines(text));
+  writer.AppendMessageLines(text, body);
   if (!text.empty() && !notices.empty()) {
     body += lineEnd + lineEnd;
   }

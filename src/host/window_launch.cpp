@@ -2,6 +2,7 @@
 
 #include "host/window_launch.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -85,6 +86,8 @@ TWindowEnd RunWindow(const std::string& program, const std::string& language,
   }
   argv.push_back(nullptr);
 
+  // The host waits for as long as the user reads: what reading the message took goes back now.
+  malloc_trim(0);
   pid_t child = 0;
   const int spawned = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (spawned != 0) {

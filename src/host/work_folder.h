@@ -19,7 +19,7 @@ class TWorkFolder {
 
   const std::string& Id() const { return id; }
   const std::string& Path() const { return path; }
-  std::string MessageFilePath() const { return path + "/message.vtmsg"; }
+  std::string MessageFilePath() const { return path + "/" + kMessageFileName; }
   std::string OutboxPath() const { return path + "/outbox"; }
   std::string PendingPath() const { return path + "/" + kPendingName; }
 
@@ -42,6 +42,7 @@ class TWorkFolder {
   void Remove() const;
 
   static constexpr const char* kPendingName = "pending.eml";
+  static constexpr const char* kMessageFileName = "message.vtmsg";
 
  private:
   TWorkFolder(std::string folderId, std::string folderPath);
