@@ -19,6 +19,7 @@
 #include "host/mailto_uri.h"
 #include "host/message_file_conversion.h"
 #include "host/pending_send.h"
+#include "host/plain_text.h"
 #include "host/state_folders.h"
 #include "host/state_lock.h"
 #include "host/window_launch.h"
@@ -50,14 +51,6 @@ std::string ReadStandardInput() {
     }
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
-}
-
-std::string Joined(const std::vector<std::string>& list) {
-  std::string joined;
-  for (const std::string& item : list) {
-    joined += (joined.empty() ? "" : ", ") + item;
-  }
-  return joined;
 }
 
 void AddNames(TSendContext& context, const TMailboxes& mailboxes) {
@@ -153,21 +146,17 @@ std::string Age(long long created) {
   return std::to_string(seconds / 86400) + "d";
 }
 
-std::string OneLine(std::string text) {
-  for (char& byte : text) {
-    if (byte == '\n' || byte == '\r' || byte == '\t') {
-      byte = ' ';
-    }
-  }
-  return text;
+// A field of a list line, which tabs separate.
+std::string ListField(std::string_view text) {
+  return OnOneLine(text, "\t");
 }
 
 std::string PendingLine(const TWorkFolder& folder) {
   const TSendContext context = folder.LoadContext();
   const std::string error = folder.LastError();
   return folder.Id() + "\t" + Age(context.created) + "\t" + Joined(folder.PendingRecipients()) +
-         "\t" + OneLine(SubjectOf(context)) + "\t" + OneLine(error.empty() ? "-" : error) + "\t" +
-         folder.PendingPath();
+         "\t" + ListField(SubjectOf(context)) + "\t" + ListField(error.empty() ? "-" : error) +
+         "\t" + folder.PendingPath();
 }
 
 }  // namespace
@@ -297,7 +286,7 @@ int DropCommand(const THostInvocation& invocation, const TEnvironment& environme
   }
   const TSendContext context = folder.LoadContext();
   std::printf("dropped %s: to %s, subject \"%s\"\n", folder.Id().c_str(),
-              Joined(folder.PendingRecipients()).c_str(), OneLine(SubjectOf(context)).c_str());
+              Joined(folder.PendingRecipients()).c_str(), ListField(SubjectOf(context)).c_str());
   folder.Remove();
   return ExitStatus::Success;
 }

@@ -11,21 +11,13 @@
 
 #include "app/language_table.h"
 #include "host/host_error.h"
+#include "host/plain_text.h"
 #include "host/state_folders.h"
 
 namespace {
 
 constexpr const char* kDefaultSubmit = "/usr/sbin/sendmail";
 constexpr const char* kKeys[] = {"own", "name", "language", "submit", "sent", "drafts"};
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) {
-    return {};
-  }
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 std::vector<std::string> SplitOnBlanks(const std::string& text) {
   std::istringstream stream(text);

@@ -3,6 +3,7 @@
 // into their characters.
 
 #include "host/html_text.h"
+#include "host/plain_text.h"
 
 #include <algorithm>
 #include <array>
@@ -60,13 +61,6 @@ bool IsHtmlSpace(char c) {
 
 bool IsNameCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered;
 }
 
 std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerNeedle,
@@ -187,7 +181,7 @@ class THtmlReader {
     while (nameEnd < html.size() && IsNameCharacter(html[nameEnd])) {
       ++nameEnd;
     }
-    const std::string name = Lowered(html.substr(nameStart, nameEnd - nameStart));
+    const std::string name = LowerCase(html.substr(nameStart, nameEnd - nameStart));
     position = TagEnd(nameEnd);
     ApplyTag(name, closing);
   }

@@ -14,6 +14,7 @@
 #include "host/gmime_object.h"
 #include "host/host_error.h"
 #include "host/html_text.h"
+#include "host/plain_text.h"
 #include "runtime/code_page.h"
 #include "runtime/file_handle.h"
 
@@ -111,14 +112,8 @@ std::string LfLines(std::string text) {
   return lines;
 }
 
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool SameWord(const char* value, std::string_view word) {
-  return value != nullptr && Lowered(value) == word;
+  return value != nullptr && LowerCase(value) == word;
 }
 
 std::string MimeType(GMimeObject* object) {
@@ -127,7 +122,7 @@ std::string MimeType(GMimeObject* object) {
     return "application/octet-stream";
   }
   const TGString text(g_mime_content_type_get_mime_type(type));
-  return Lowered(text ? text.get() : "application/octet-stream");
+  return LowerCase(text ? text.get() : "application/octet-stream");
 }
 
 std::string NameOf(GMimeObject* object) {

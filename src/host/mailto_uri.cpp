@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "host/host_error.h"
+#include "host/plain_text.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ std::string PercentDecoded(std::string_view text) {
   return decoded;
 }
 
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
 void AddAddresses(std::vector<std::string>& list, std::string_view encoded) {
   const std::string decoded = PercentDecoded(encoded);
   std::size_t start = 0;
@@ -67,14 +60,6 @@ std::string WithoutBrackets(std::string text) {
     return text.substr(1, text.size() - 2);
   }
   return text;
-}
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& byte : lower) {
-    byte = static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
-  }
-  return lower;
 }
 
 void ApplyField(TMailtoFields& fields, std::string_view field) {

@@ -12,11 +12,13 @@
 #include <span>
 
 #include "host/host_error.h"
+#include "host/plain_text.h"
 
 namespace {
 
 // The file format ends at this byte, so no text may carry it.
 constexpr char32_t kEndOfFile = 26;
+constexpr char kEndOfFileByte = static_cast<char>(kEndOfFile);
 constexpr std::size_t kDateLength = 256;
 
 std::string CrLfLines(std::string_view text) {
@@ -137,26 +139,12 @@ class TSetWriter {
 
 // A header value on one line, and without the bytes the file cannot carry.
 std::string HeaderText(std::string_view text) {
-  std::string line(text);
-  std::replace_if(
-      line.begin(), line.end(),
-      [](char c) {
-        return c == '\r' || c == '\n' || c == '\0' || c == static_cast<char>(kEndOfFile);
-      },
-      ' ');
-  return line;
+  return OnOneLine(text, std::string_view(&kEndOfFileByte, 1));
 }
 
 std::string Utf8OfWords(std::u16string_view words) {
   static const TCodePage utf8("UTF-8");
   return utf8.FromUtf16(words);
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 struct TField {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/gmime_object.h"
+#include "host/plain_text.h"
 
 namespace {
 
@@ -20,17 +21,8 @@ constexpr std::size_t kLongestLine = 998;
 constexpr const char* kFallbackDomain = "localhost.invalid";
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-// A CR, LF or NUL would end or split the header that carries the value.
-std::string OneLine(std::string_view value) {
-  std::string line(value);
-  std::replace_if(
-      line.begin(), line.end(),
-      [](char byte) { return byte == '\r' || byte == '\n' || byte == '\0'; }, ' ');
-  return line;
-}
-
 std::string Bracketed(std::string_view id) {
-  return "<" + OneLine(id) + ">";
+  return "<" + OnOneLine(id) + ">";
 }
 
 bool IsSevenBit(std::string_view body) {
@@ -82,8 +74,8 @@ TGObject<GMimeTextPart> TextPart(std::string_view body) {
 }
 
 void AddMailbox(GMimeMessage* message, GMimeAddressType type, const TMailbox& mailbox) {
-  g_mime_message_add_mailbox(message, type, OneLine(mailbox.name).c_str(),
-                             OneLine(mailbox.address).c_str());
+  g_mime_message_add_mailbox(message, type, OnOneLine(mailbox.name).c_str(),
+                             OnOneLine(mailbox.address).c_str());
 }
 
 void SetDate(GMimeMessage* message, std::time_t date) {
@@ -214,9 +206,9 @@ std::string BuildOutgoingMessage(const TOutgoingMessage& outgoing) {
   for (const TMailbox& recipient : outgoing.to) {
     AddMailbox(message.get(), GMIME_ADDRESS_TYPE_TO, recipient);
   }
-  g_mime_message_set_subject(message.get(), OneLine(outgoing.subject).c_str(), "utf-8");
+  g_mime_message_set_subject(message.get(), OnOneLine(outgoing.subject).c_str(), "utf-8");
   SetDate(message.get(), outgoing.date);
-  g_mime_message_set_message_id(message.get(), OneLine(outgoing.messageId).c_str());
+  g_mime_message_set_message_id(message.get(), OnOneLine(outgoing.messageId).c_str());
   SetThreading(message.get(), outgoing);
   g_mime_object_set_header(GMIME_OBJECT(message.get()), "MIME-Version", "1.0", nullptr);
   TGObject<GMimeTextPart> body = TextPart(WithLastLineEnded(outgoing.body));

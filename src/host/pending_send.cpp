@@ -13,6 +13,7 @@
 #include "host/host_error.h"
 #include "host/maildir.h"
 #include "host/outgoing_message.h"
+#include "host/plain_text.h"
 #include "host/submission.h"
 #include "runtime/code_page.h"
 
@@ -53,14 +54,6 @@ void AddOnce(std::vector<std::string>& list, const std::string& address) {
   if (std::find(list.begin(), list.end(), address) == list.end()) {
     list.push_back(address);
   }
-}
-
-std::string Joined(const std::vector<std::string>& list) {
-  std::string joined;
-  for (const std::string& item : list) {
-    joined += (joined.empty() ? "" : ", ") + item;
-  }
-  return joined;
 }
 
 // Runs one clean-up step after acceptance; its failure is told, not raised.

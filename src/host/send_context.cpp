@@ -2,6 +2,7 @@
 // header held becomes a space before it is written.
 
 #include "host/send_context.h"
+#include "host/plain_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,14 +10,6 @@
 #include <string>
 
 namespace {
-
-std::string OneLine(std::string_view value) {
-  std::string line(value);
-  std::replace_if(
-      line.begin(), line.end(),
-      [](char byte) { return byte == '\r' || byte == '\n' || byte == '\0'; }, ' ');
-  return line;
-}
 
 const char* KindName(TSendKind kind) {
   switch (kind) {
@@ -43,15 +36,8 @@ void AddLine(std::string& text, std::string_view key, std::string_view value) {
   }
   text += key;
   text += " = ";
-  text += OneLine(value);
+  text += OnOneLine(value);
   text += '\n';
-}
-
-bool SameAddress(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 void ApplyLine(TSendContext& context, std::string_view key, std::string_view value) {
@@ -124,7 +110,7 @@ TSendContext ParseContext(std::string_view text) {
 
 std::string NameOf(const TSendContext& context, std::string_view address) {
   for (const TMailbox& mailbox : context.names) {
-    if (SameAddress(mailbox.address, address)) {
+    if (EqualIgnoringCase(mailbox.address, address)) {
       return mailbox.name;
     }
   }

@@ -4,6 +4,7 @@
 // no other descriptor of ours; what it says is kept for the refusal's words.
 
 #include "host/submission.h"
+#include "host/plain_text.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -109,14 +110,6 @@ std::vector<char*> ArgumentPointers(std::vector<std::string>& arguments) {
   }
   pointers.push_back(nullptr);
   return pointers;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos) {
-    return {};
-  }
-  return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
 }
 
 // Everything the command writes until it closes the pipe, the first

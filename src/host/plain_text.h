@@ -1,0 +1,21 @@
+#pragma once
+// The small text steps that the host's files share: a value kept on one
+// line, lists joined for a message, blanks trimmed, ASCII case folded. Bytes
+// only; nothing here knows a character set beyond ASCII.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text with every CR, LF and NUL, and every byte of alsoBlanked, made a
+// space, so that it cannot end or split the line or header that carries it.
+std::string OnOneLine(std::string_view text, std::string_view alsoBlanked = {});
+
+// "a, b, c".
+std::string Joined(const std::vector<std::string>& items);
+
+// Without the blanks (space, tab, CR, LF) at either end.
+std::string Trimmed(std::string_view text);
+
+std::string LowerCase(std::string_view text);
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
