@@ -149,6 +149,8 @@ std::u16string ErrorText(std::exception_ptr error, const TErrorWords& words) {
     return NotEnoughMemoryText(failure, words);
   } catch (const EUnencodable& failure) {
     return UnencodableText(failure, words);
+  } catch (const ENoRecipients&) {
+    return std::u16string(words.noRecipients);
   } catch (const std::exception& failure) {
     return FromLocale(failure.what(), TLineBreaks::Document);
   } catch (...) {

@@ -31,6 +31,7 @@ constexpr TLanguage kLanguages[] = {
                 .tooLarge = u"Kan {file} niet lezen ({size} bytes): niet genoeg geheugen.",
                 .unencodable = u"De tekst bevat tekens die de tekenset {charset} niet kan "
                                u"weergeven: {characters}. Er is niets verzonden.",
+                .noRecipients = u"Het bericht heeft geen ontvangers. Er is niets verzonden.",
                 .unknown = u"Er is een onbekende uitzondering opgetreden."},
      .host = {.replaced = u"{count} tekens van dit bericht kan de tekenset {charset} niet "
                           u"weergeven; ze staan er als \"?\".",
@@ -68,6 +69,7 @@ constexpr TLanguage kLanguages[] = {
                 .unencodable = u"Le texte contient des caractères que le jeu de caractères "
                                u"{charset} ne peut pas représenter\u00A0: {characters}. Rien "
                                u"n’a été envoyé.",
+                .noRecipients = u"Le message n’a aucun destinataire. Rien n’a été envoyé.",
                 .unknown = u"Une exception inconnue s’est produite."},
      .host = {.replaced =
                   u"{count} caractères de ce message ne peuvent pas être représentés dans le jeu "
@@ -104,6 +106,7 @@ constexpr TLanguage kLanguages[] = {
                 .tooLarge = u"Cannot read {file} ({size} bytes): not enough memory.",
                 .unencodable = u"The text holds characters that the character set {charset} "
                                u"cannot hold: {characters}. Nothing was sent.",
+                .noRecipients = u"The message has no recipients. Nothing was sent.",
                 .unknown = u"An unknown exception was raised."},
      .host = {.replaced = u"{count} characters of this message cannot be shown in the character "
                           u"set {charset}; they appear as \"?\".",
@@ -139,6 +142,7 @@ constexpr TLanguage kLanguages[] = {
                             u"Arbeitsspeicher.",
                 .unencodable = u"Der Text enthält Zeichen, die der Zeichensatz {charset} nicht "
                                u"darstellen kann: {characters}. Es wurde nichts gesendet.",
+                .noRecipients = u"Die Nachricht hat keine Empfänger. Es wurde nichts gesendet.",
                 .unknown = u"Eine unbekannte Ausnahme ist aufgetreten."},
      .host = {.replaced = u"{count} Zeichen dieser Nachricht kann der Zeichensatz {charset} nicht "
                           u"darstellen; sie erscheinen als \"?\".",

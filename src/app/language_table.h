@@ -29,6 +29,8 @@ struct TErrorWords {
   std::u16string_view tooLarge;
   // {characters} of the body that the locale's {charset} cannot hold.
   std::u16string_view unencodable;
+  // A Send to nobody.
+  std::u16string_view noRecipients;
   std::u16string_view unknown;
 };
 

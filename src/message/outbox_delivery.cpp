@@ -3,6 +3,8 @@
 
 #include "message/outbox_delivery.h"
 
+#include "runtime/errors.h"
+
 #include "message/message_writer.h"
 #include "message/outbox_name.h"
 #include "message/outbox_staging.h"
@@ -11,8 +13,9 @@ void Deliver(std::string_view ownAddress, const std::string& outboxDirectory,
              const std::vector<std::string>& recipients, std::string_view body,
              const TClock& clock) {
   const size_t count = recipients.size();
+  // Ending as if sent would throw the typed text away without a word.
   if (count == 0) {
-    return;
+    throw ENoRecipients();
   }
   TOutboxStaging staging(outboxDirectory);
   for (size_t index = 0; index < count; ++index) {

@@ -2,7 +2,8 @@
 // Sending: one outbox file per recipient in the outbox directory, in the
 // message file format, all or none. Raises EInOutError on the first failure;
 // then no outbox file of this delivery appears, unless the error says which
-// recipients already have the message.
+// recipients already have the message. An empty list raises ENoRecipients
+// before anything is touched.
 
 #include <string>
 #include <string_view>

@@ -61,3 +61,10 @@ class EUnencodable : public std::exception {
   std::vector<char32_t> characters;
   std::string characterSet;
 };
+
+// A Send that would deliver to nobody: nothing was written, and the text stays
+// for the user to keep or leave.
+class ENoRecipients : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the message has no recipients"; }
+};

@@ -177,9 +177,10 @@ TEST_F(TDeliveryTest, EntriesThatMeetAtOneNameShareAFileOnlyWhenTheirTextsAreEqu
   }
 }
 
-TEST_F(TDeliveryTest, AnEmptyListWritesNothingAndNeedsNoOutbox) {
+TEST_F(TDeliveryTest, AnEmptyListIsRefusedBeforeAnythingIsTouched) {
   TScriptedClock clock({kSendTime});
-  EXPECT_NO_THROW(Deliver(kOwnAddress, Outbox() + "/missing", {}, "body", std::ref(clock)));
+  EXPECT_THROW(Deliver(kOwnAddress, Outbox() + "/missing", {}, "body", std::ref(clock)),
+               ENoRecipients);
   EXPECT_EQ(clock.Readings(), 0u);
   EXPECT_TRUE(OutboxNames().empty());
 }

@@ -199,7 +199,10 @@ TEST_F(TFaultInjectionTest, AFailingOperationNeverLeavesAHalfDeliveryBehind) {
           rest.push_back(recipient);
         }
       }
-      DeliverTo(rest);
+      // Where every file made it, nobody is left to send to.
+      if (!rest.empty()) {
+        DeliverTo(rest);
+      }
       ExpectEachRecipientOnce();
       ExpectNothingOutsideTouched();
 

@@ -172,11 +172,37 @@ TEST_F(Send, ClicksQueuedBehindTheEndDoNothing) {
   }
 }
 
-TEST_F(Send, ToNoRecipientWritesNothingAndEnds) {
-  TForm1* form = Open("E", std::string(kOwn), Message(kOwn, "draft", ""));
+// A Send to nobody says so in the window's language and keeps the window and
+// its text; an empty entry, as a NUL byte's line makes, is a recipient.
+TEST_F(Send, ToNoRecipientSaysSoAndKeepsTheText) {
+  const struct {
+    const char* language;
+    std::string_view words;
+  } cases[] = {
+      {"N", "Het bericht heeft geen ontvangers."},
+      {"F", "Le message n’a aucun destinataire."},
+      {"E", "The message has no recipients. Nothing was sent."},
+      {"D", "Die Nachricht hat keine Empfänger."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    TForm1* form = Open(c.language, std::string(kOwn), Message(kOwn, "draft", ""));
+    const std::size_t shown = ErrorTexts().size();
+    form->button->Click();
+    ASSERT_EQ(ErrorTexts().size(), shown + 1);
+    EXPECT_NE(ErrorTexts().back().find(c.words), std::string::npos) << ErrorTexts().back();
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(form->Memo->Text(), "draft");
+    EXPECT_TRUE(OutboxFiles().empty());
+    Application->ResetForTests();
+  }
+
+  TForm1* form = Open("E", std::string(kOwn), Message(kOwn, "draft", std::string("\0\r\n", 3)));
+  const std::size_t shown = ErrorTexts().size();
   form->button->Click();
+  EXPECT_EQ(ErrorTexts().size(), shown);
   EXPECT_TRUE(Application->Terminated());
-  EXPECT_TRUE(OutboxFiles().empty());
+  EXPECT_EQ(OutboxFiles().size(), 1u);
 }
 
 TEST_F(Send, FailureKeepsTheWindowAndItsContentForAnotherTry) {
