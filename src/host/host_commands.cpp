@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -18,10 +19,12 @@
 #include "host/maildir.h"
 #include "host/mailto_uri.h"
 #include "host/message_file_conversion.h"
+#include "host/outgoing_message.h"
 #include "host/pending_send.h"
 #include "host/plain_text.h"
 #include "host/state_folders.h"
 #include "host/state_lock.h"
+#include "host/submission.h"
 #include "host/window_launch.h"
 #include "host/work_folder.h"
 #include "message/message_writer.h"
@@ -77,16 +80,20 @@ int RunAndSend(const TWorkFolder& folder, const THostSettings& settings,
                const std::string& stateRoot, const TEnvironment& environment) {
   const TWindowEnd end = RunWindow(WindowProgram(environment), settings.language, settings.own,
                                    folder.MessageFilePath(), folder.OutboxPath());
-  if (end.exited && end.status != 0) {
+  const TOutboxSend send = CollectOutbox(folder.OutboxPath());
+  const bool failed = end.exited && end.status != 0;
+  if (failed && send.files.empty()) {
     throw EHostFailure("the window ended with status " + std::to_string(end.status) +
                        "; nothing was sent; its work folder stays: " + folder.Path());
   }
-  const TOutboxSend send = CollectOutbox(folder.OutboxPath());
   if (send.files.empty() && end.exited) {
     folder.Remove();
     return ExitStatus::Success;
   }
   std::string notSent;
+  if (failed) {
+    notSent = "the window ended with status " + std::to_string(end.status) + " after it sent";
+  }
   if (!end.exited) {
     notSent = "the window was ended by signal " + std::to_string(end.signal);
     if (!send.notSent.empty()) {
@@ -98,6 +105,7 @@ int RunAndSend(const TWorkFolder& folder, const THostSettings& settings,
   if (!send.files.empty()) {
     const TFileLock lock = TFileLock::OnStateRoot(stateRoot);
     StagePending(folder, send, settings);
+    SetAsideReplaced(folder, stateRoot);
     accepted = SubmitPending(folder, settings, stateRoot);
   }
   if (!notSent.empty()) {
@@ -105,6 +113,50 @@ int RunAndSend(const TWorkFolder& folder, const THostSettings& settings,
     return kFailure;
   }
   return accepted ? ExitStatus::Success : kFailure;
+}
+
+// The user's own message keeps who gets it as what: its Cc as Cc and its Bcc
+// in the envelope; what the window cannot show keeps the original where it is.
+void KeepOwnAddressing(const TIncomingMessage& message, TSendContext& context) {
+  for (const TMailbox& mailbox : message.cc) {
+    context.cc.push_back(mailbox.address);
+  }
+  for (const TMailbox& mailbox : message.bcc) {
+    context.bcc.push_back(mailbox.address);
+  }
+  context.keepOriginal =
+      !message.attachments.empty() || message.htmlOnly || !message.protectedParts.empty();
+}
+
+// A pending send whose mail has this Message-ID: the same message again, as
+// its stored draft or piped from a mail reader.
+std::string PendingIdWithMessageId(const std::string& stateRoot, const std::string& messageId) {
+  if (messageId.empty()) {
+    return {};
+  }
+  for (const std::string& id : WorkFolderIds(stateRoot)) {
+    const TWorkFolder folder = TWorkFolder::Open(stateRoot, id);
+    if (folder.HasPending() && folder.PendingMessageId() == messageId) {
+      return id;
+    }
+  }
+  return {};
+}
+
+// Locks the pending send being edited, and takes over the recipients that only
+// its envelope held.
+TFileLock TakeReplaced(const std::string& stateRoot, TSendContext& context) {
+  const TWorkFolder replaced = TWorkFolder::Open(stateRoot, context.replaces);
+  std::optional<TFileLock> lock = TFileLock::TryOnFolder(replaced.Path());
+  if (!lock) {
+    throw EHostFailure("the send " + replaced.Id() + " is open in another window already");
+  }
+  for (const std::string& address : replaced.LoadContext().bcc) {
+    if (std::find(context.bcc.begin(), context.bcc.end(), address) == context.bcc.end()) {
+      context.bcc.push_back(address);
+    }
+  }
+  return std::move(*lock);
 }
 
 const TLanguage& LanguageOf(const THostSettings& settings) {
@@ -119,7 +171,7 @@ int ShowMessage(const TIncomingMessage& message, TSendContext context,
       MessageFileOf(message, settings.own, LanguageOf(settings).host, TCodePage::Current());
   const TWorkFolder folder = TWorkFolder::Create(stateRoot);
   // Held until the host ends, so that no flush takes this send while its window runs.
-  const std::optional<TFileLock> busy = TFileLock::TryOnFolder(folder.Path());
+  const TFileLock busy = TFileLock::OnFolder(folder.Path());
   context.created = std::time(nullptr);
   WriteMessageFileTo(folder, record);
   folder.SaveContext(context);
@@ -159,6 +211,22 @@ std::string PendingLine(const TWorkFolder& folder) {
          "\t" + folder.PendingPath();
 }
 
+void RequirePlainAddress(const std::string& address) {
+  if (!IsPlainAddress(address)) {
+    throw EHostUsage("\"" + address + "\" is not a plain mail address\n" +
+                     HostUsage(THostCommand::Compose));
+  }
+}
+
+// What a command printed reached its reader, or the command fails.
+int CheckedOutput(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::perror("veltrane-host: cannot write to standard output");
+    return kFailure;
+  }
+  return status;
+}
+
 }  // namespace
 
 int OpenCommand(const THostInvocation& invocation, const TEnvironment& environment) {
@@ -181,6 +249,9 @@ int OpenCommand(const THostInvocation& invocation, const TEnvironment& environme
   for (const TMailboxes* list : {&message.replyTo, &message.from, &message.to, &message.cc}) {
     AddNames(context, *list);
   }
+  if (own) {
+    KeepOwnAddressing(message, context);
+  }
   if (!fromStandardInput) {
     context.original = AbsolutePath(path);
     context.replaces = PendingIdOf(stateRoot, path);
@@ -188,6 +259,14 @@ int OpenCommand(const THostInvocation& invocation, const TEnvironment& environme
         fs::path(context.original).parent_path().filename() == "new") {
       context.original = AddFlag(context.original, 'S').value_or(context.original);
     }
+  }
+  if (own && context.replaces.empty()) {
+    context.replaces = PendingIdWithMessageId(stateRoot, message.messageId);
+  }
+  // The send being edited stays with this host until the edit is sent or left.
+  std::optional<TFileLock> replacedBusy;
+  if (!context.replaces.empty()) {
+    replacedBusy.emplace(TakeReplaced(stateRoot, context));
   }
   return ShowMessage(message, context, settings, stateRoot, environment);
 }
@@ -206,18 +285,29 @@ int ComposeCommand(const THostInvocation& invocation, const TEnvironment& enviro
     }
     for (const std::string& address : fields.cc) {
       message.cc.push_back({.name = {}, .address = address});
+      context.cc.push_back(address);
     }
     context.bcc.insert(context.bcc.end(), fields.bcc.begin(), fields.bcc.end());
-    message.subject = fields.subject.empty() ? message.subject : fields.subject;
-    message.body += fields.body;
+    // A URI's percent escapes may spell any bytes; the mail's texts are UTF-8.
+    message.subject = fields.subject.empty() ? message.subject : ValidUtf8(fields.subject);
+    message.body += ValidUtf8(fields.body);
     context.inReplyTo = fields.inReplyTo.empty() ? context.inReplyTo : fields.inReplyTo;
   }
   if (invocation.subjectGiven) {
-    message.subject = invocation.subject;
+    message.subject = BodyForMail(invocation.subject, TCodePage::Current());
   }
   // The window cannot add a recipient, and bcc goes into no header it shows.
   if (message.to.empty() && message.cc.empty()) {
     throw EHostUsage("compose needs at least one address\n" + HostUsage(THostCommand::Compose));
+  }
+  // Refused now, not once the user has written the whole message.
+  for (const TMailboxes* list : {&message.to, &message.cc}) {
+    for (const TMailbox& mailbox : *list) {
+      RequirePlainAddress(mailbox.address);
+    }
+  }
+  for (const std::string& address : context.bcc) {
+    RequirePlainAddress(address);
   }
   const THostSettings settings = LoadSettings(invocation.overrides, environment);
   RequireOwnAddress(settings);
@@ -227,40 +317,52 @@ int ComposeCommand(const THostInvocation& invocation, const TEnvironment& enviro
   return ShowMessage(message, context, settings, StateRoot(environment), environment);
 }
 
+// One folder's try. False where it stays refused; a folder that cannot be
+// read is told and left, so that it never holds up the others.
+bool FlushFolder(const TWorkFolder& folder, const THostSettings& settings,
+                 const std::string& stateRoot) {
+  const std::optional<TFileLock> idle = TFileLock::TryOnFolder(folder.Path());
+  if (!idle) {
+    return true;
+  }
+  // A host that ended after its window had sent but before it built the mail
+  // left the outbox files alone; the mail is built now, as that host would have.
+  if (!folder.HasPending()) {
+    const TOutboxSend send = CollectOutbox(folder.OutboxPath());
+    if (send.files.empty()) {
+      return true;
+    }
+    if (settings.own.empty()) {
+      ReportFailure("veltrane-host: not sent: " + folder.Path() +
+                    " waits for its mail to be built, which needs the own address");
+      return false;
+    }
+    StagePending(folder, send, settings);
+  }
+  const std::string recipients = Joined(folder.PendingRecipients());
+  if (!SubmitPending(folder, settings, stateRoot)) {
+    return false;
+  }
+  std::printf("sent %s to %s\n", folder.Id().c_str(), recipients.c_str());
+  return true;
+}
+
 int FlushCommand(const THostInvocation& invocation, const TEnvironment& environment) {
   const THostSettings settings = LoadSettings(invocation.overrides, environment);
   const std::string stateRoot = StateRoot(environment);
   const TFileLock lock = TFileLock::OnStateRoot(stateRoot);
   int status = ExitStatus::Success;
   for (const std::string& id : WorkFolderIds(stateRoot)) {
-    const TWorkFolder folder = TWorkFolder::Open(stateRoot, id);
-    const std::optional<TFileLock> idle = TFileLock::TryOnFolder(folder.Path());
-    if (!idle) {
-      continue;
-    }
-    // A host that ended after its window had sent but before it built the mail
-    // left the outbox files alone; the mail is built now, as that host would have.
-    if (!folder.HasPending()) {
-      const TOutboxSend send = CollectOutbox(folder.OutboxPath());
-      if (send.files.empty()) {
-        continue;
-      }
-      if (settings.own.empty()) {
-        ReportFailure("veltrane-host: not sent: " + folder.Path() +
-                      " waits for its mail to be built, which needs the own address");
+    try {
+      if (!FlushFolder(TWorkFolder::Open(stateRoot, id), settings, stateRoot)) {
         status = kFailure;
-        continue;
       }
-      StagePending(folder, send, settings);
-    }
-    const std::string recipients = Joined(folder.PendingRecipients());
-    if (SubmitPending(folder, settings, stateRoot)) {
-      std::printf("sent %s to %s\n", id.c_str(), recipients.c_str());
-    } else {
+    } catch (const std::exception& error) {
+      ReportFailure("veltrane-host: cannot flush " + stateRoot + "/" + id + ": " + error.what());
       status = kFailure;
     }
   }
-  return status;
+  return CheckedOutput(status);
 }
 
 int ListCommand(const THostInvocation&, const TEnvironment& environment) {
@@ -271,14 +373,15 @@ int ListCommand(const THostInvocation&, const TEnvironment& environment) {
       std::printf("%s\n", PendingLine(folder).c_str());
     }
   }
-  return ExitStatus::Success;
+  return CheckedOutput(ExitStatus::Success);
 }
 
 int DropCommand(const THostInvocation& invocation, const TEnvironment& environment) {
   const std::string stateRoot = StateRoot(environment);
   const TFileLock lock = TFileLock::OnStateRoot(stateRoot);
   const TWorkFolder folder = TWorkFolder::Open(stateRoot, invocation.arguments.front());
-  if (!TFileLock::TryOnFolder(folder.Path())) {
+  const std::optional<TFileLock> idle = TFileLock::TryOnFolder(folder.Path());
+  if (!idle) {
     throw EHostFailure("the send " + folder.Id() + " is open in a window; close it first");
   }
   if (!folder.HasPending()) {
@@ -287,6 +390,7 @@ int DropCommand(const THostInvocation& invocation, const TEnvironment& environme
   const TSendContext context = folder.LoadContext();
   std::printf("dropped %s: to %s, subject \"%s\"\n", folder.Id().c_str(),
               Joined(folder.PendingRecipients()).c_str(), ListField(SubjectOf(context)).c_str());
+  RestoreReplaced(folder, stateRoot);
   folder.Remove();
-  return ExitStatus::Success;
+  return CheckedOutput(ExitStatus::Success);
 }

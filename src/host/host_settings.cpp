@@ -13,6 +13,7 @@
 #include "host/host_error.h"
 #include "host/plain_text.h"
 #include "host/state_folders.h"
+#include "host/submission.h"
 
 namespace {
 
@@ -134,6 +135,10 @@ THostSettings LoadSettings(const TSettingOverrides& overrides, const TEnvironmen
 }
 
 void RequireOwnAddress(const THostSettings& settings) {
+  if (!settings.own.empty() && !IsPlainAddress(settings.own)) {
+    throw EHostUsage("the own address \"" + settings.own + "\" in " + settings.configPath +
+                     " (or --own or EMAIL) is not a plain mail address");
+  }
   if (!settings.own.empty()) {
     return;
   }

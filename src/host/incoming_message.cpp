@@ -24,7 +24,6 @@ namespace {
 constexpr int kDeepestPart = 32;
 // What a read asks for beyond what the file measured, to find its end.
 constexpr guint kReadStep = 64 * 1024;
-constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 struct TReferencesFree {
   void operator()(GMimeReferences* references) const { g_mime_references_free(references); }
@@ -45,31 +44,6 @@ bool IsValidUtf8(std::string_view text) {
     text.remove_prefix(length);
   }
   return true;
-}
-
-// Every byte that starts no character becomes U+FFFD; byte 0 stays.
-std::string ValidUtf8(std::string_view text) {
-  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) {
-    // With room for the line end that EndedText may add, which would otherwise copy it all again.
-    std::string valid;
-    valid.reserve(text.size() + 1);
-    valid.assign(text);
-    return valid;
-  }
-  std::string valid;
-  valid.reserve(text.size());
-  while (!text.empty()) {
-    char32_t character = 0;
-    const std::size_t length = DecodeUtf8Character(text, character);
-    if (length == 0) {
-      AppendUtf8Character(kReplacementCharacter, valid);
-      text.remove_prefix(1);
-      continue;
-    }
-    valid.append(text.substr(0, length));
-    text.remove_prefix(length);
-  }
-  return valid;
 }
 
 std::string Utf8Of(const char* text) {
@@ -395,6 +369,7 @@ void TakeHeaders(GMimeMessage* message, TIncomingMessage& incoming) {
   incoming.replyTo = MailboxesOf(g_mime_message_get_reply_to(message));
   incoming.to = MailboxesOf(g_mime_message_get_to(message));
   incoming.cc = MailboxesOf(g_mime_message_get_cc(message));
+  incoming.bcc = MailboxesOf(g_mime_message_get_bcc(message));
   if (GDateTime* date = g_mime_message_get_date(message)) {
     incoming.date = static_cast<std::time_t>(g_date_time_to_unix(date));
   }

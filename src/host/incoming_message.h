@@ -34,6 +34,8 @@ struct TIncomingMessage {
   TMailboxes replyTo;
   TMailboxes to;
   TMailboxes cc;
+  // Only the user's own drafts carry Bcc; it goes into the envelope again.
+  TMailboxes bcc;
   std::optional<std::time_t> date;
   std::string subject;
   // Ids without their angle brackets; empty where the message has none.

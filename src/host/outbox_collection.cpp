@@ -27,6 +27,10 @@ std::string FirstRecipient(const std::string& path) {
 TOutboxSend CollectOutbox(const std::string& outbox) {
   TOutboxSend send;
   std::vector<std::string> names;
+  // A folder that a crash left without its outbox holds no Send.
+  if (!fs::is_directory(outbox)) {
+    return send;
+  }
   for (const auto& entry : fs::directory_iterator(outbox)) {
     if (entry.is_regular_file()) {
       names.push_back(entry.path().filename().string());

@@ -20,6 +20,7 @@ struct TOutboxSend {
   std::vector<std::string> notSent;
 };
 
+// A missing outbox holds nothing.
 TOutboxSend CollectOutbox(const std::string& outbox);
 
 // Removes the delivered files; leftovers stay.

@@ -203,6 +203,9 @@ std::string IdDomain(std::string_view ownAddress) {
 std::string BuildOutgoingMessage(const TOutgoingMessage& outgoing) {
   TGObject<GMimeMessage> message(g_mime_message_new(TRUE));
   AddMailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, outgoing.from);
+  for (const TMailbox& recipient : outgoing.cc) {
+    AddMailbox(message.get(), GMIME_ADDRESS_TYPE_CC, recipient);
+  }
   for (const TMailbox& recipient : outgoing.to) {
     AddMailbox(message.get(), GMIME_ADDRESS_TYPE_TO, recipient);
   }

@@ -17,6 +17,7 @@
 struct TOutgoingMessage {
   TMailbox from;
   TMailboxes to;
+  TMailboxes cc;
   std::string subject;  // UTF-8
   // Ids without angle brackets; an empty inReplyTo gives no In-Reply-To.
   std::string messageId;

@@ -77,7 +77,8 @@ void MarkOriginal(const TSendContext& context) {
     return;
   }
   const auto current = CurrentPath(context.original);
-  if (context.kind == TSendKind::Own && current && HasFlag(*current, 'D')) {
+  if (context.kind == TSendKind::Own && !context.keepOriginal && current &&
+      HasFlag(*current, 'D')) {
     fs::remove(*current);
   }
 }
@@ -162,6 +163,7 @@ void StagePending(const TWorkFolder& folder, const TOutboxSend& send,
   const TCodePage& codePage = TCodePage::Current();
   TOutgoingMessage message{.from = {.name = settings.name, .address = settings.own},
                            .to = {},
+                           .cc = {},
                            .subject = SubjectOf(context),
                            .messageId = NewMessageId(settings.own),
                            .inReplyTo = InReplyTo(context),
@@ -171,13 +173,16 @@ void StagePending(const TWorkFolder& folder, const TOutboxSend& send,
   std::vector<std::string> envelope;
   for (const std::string& recipient : send.recipients) {
     const std::string address = BodyForMail(recipient, codePage);
-    message.to.push_back({.name = NameOf(context, address), .address = address});
+    const bool copied =
+        std::find(context.cc.begin(), context.cc.end(), address) != context.cc.end();
+    (copied ? message.cc : message.to)
+        .push_back({.name = NameOf(context, address), .address = address});
     AddOnce(envelope, address);
   }
   for (const std::string& hidden : context.bcc) {
     AddOnce(envelope, hidden);
   }
-  folder.SavePending(BuildOutgoingMessage(message), settings.own, envelope);
+  folder.SavePending(BuildOutgoingMessage(message), settings.own, envelope, message.messageId);
 }
 
 bool SubmitPending(const TWorkFolder& folder, const THostSettings& settings,
@@ -195,6 +200,28 @@ bool SubmitPending(const TWorkFolder& folder, const THostSettings& settings,
   }
   FinishAccepted(folder, settings, stateRoot);
   return true;
+}
+
+void SetAsideReplaced(const TWorkFolder& folder, const std::string& stateRoot) {
+  const std::string id = folder.LoadContext().replaces;
+  if (id.empty() || !fs::is_directory(stateRoot + "/" + id)) {
+    return;
+  }
+  const TWorkFolder replaced = TWorkFolder::Open(stateRoot, id);
+  if (replaced.HasPending()) {
+    replaced.Supersede();
+  }
+}
+
+void RestoreReplaced(const TWorkFolder& folder, const std::string& stateRoot) {
+  const std::string id = folder.LoadContext().replaces;
+  if (id.empty() || !fs::is_directory(stateRoot + "/" + id)) {
+    return;
+  }
+  const TWorkFolder replaced = TWorkFolder::Open(stateRoot, id);
+  if (replaced.IsSuperseded() && !replaced.HasPending()) {
+    replaced.Restore();
+  }
 }
 
 void ReportFailure(const std::string& text) {

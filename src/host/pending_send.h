@@ -28,6 +28,12 @@ std::string SubjectOf(const TSendContext& context);
 bool SubmitPending(const TWorkFolder& folder, const THostSettings& settings,
                    const std::string& stateRoot);
 
+// The pending send that this folder's send replaces is set aside once the
+// new one is built, so that only one of them is ever submitted, and comes back
+// when the new one is dropped.
+void SetAsideReplaced(const TWorkFolder& folder, const std::string& stateRoot);
+void RestoreReplaced(const TWorkFolder& folder, const std::string& stateRoot);
+
 // Tells a failure where the user will see it: standard error, and the desktop
 // when there is no terminal.
 void ReportFailure(const std::string& text);

@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include <glib.h>
+
+#include "runtime/code_page.h"
+
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
+constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 char LowerByte(char byte) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
@@ -54,4 +59,29 @@ std::string LowerCase(std::string_view text) {
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](char x, char y) { return LowerByte(x) == LowerByte(y); });
+}
+
+std::string ValidUtf8(std::string_view text) {
+  // GLib's check reads long runs at a time; it refuses a byte 0, which the walk below keeps.
+  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) {
+    // With room for a line end that a caller may add, which would otherwise copy it all again.
+    std::string valid;
+    valid.reserve(text.size() + 1);
+    valid.assign(text);
+    return valid;
+  }
+  std::string valid;
+  valid.reserve(text.size());
+  while (!text.empty()) {
+    char32_t character = 0;
+    const std::size_t length = DecodeUtf8Character(text, character);
+    if (length == 0) {
+      AppendUtf8Character(kReplacementCharacter, valid);
+      text.remove_prefix(1);
+      continue;
+    }
+    valid.append(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  return valid;
 }

@@ -19,3 +19,6 @@ std::string Trimmed(std::string_view text);
 
 std::string LowerCase(std::string_view text);
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
+// The text with every byte that starts no UTF-8 character made U+FFFD; byte 0 stays.
+std::string ValidUtf8(std::string_view text);

@@ -51,8 +51,12 @@ void ApplyLine(TSendContext& context, std::string_view key, std::string_view val
     context.references.emplace_back(value);
   } else if (key == "in-reply-to") {
     context.inReplyTo = value;
+  } else if (key == "cc") {
+    context.cc.emplace_back(value);
   } else if (key == "bcc") {
     context.bcc.emplace_back(value);
+  } else if (key == "keep-original") {
+    context.keepOriginal = value == "yes";
   } else if (key == "original") {
     context.original = value;
   } else if (key == "replaces") {
@@ -86,9 +90,13 @@ std::string FormatContext(const TSendContext& context) {
       AddLine(text, "name", mailbox.address + " " + mailbox.name);
     }
   }
+  for (const std::string& address : context.cc) {
+    AddLine(text, "cc", address);
+  }
   for (const std::string& address : context.bcc) {
     AddLine(text, "bcc", address);
   }
+  AddLine(text, "keep-original", context.keepOriginal ? "yes" : "");
   AddLine(text, "original", context.original);
   AddLine(text, "replaces", context.replaces);
   return text;

@@ -24,8 +24,13 @@ struct TSendContext {
   std::string inReplyTo;
   // The display names of the addresses the message named.
   TMailboxes names;
+  // Recipients that a Cc header shows rather than To.
+  std::vector<std::string> cc;
   // Envelope recipients that no header shows.
   std::vector<std::string> bcc;
+  // The user's own message that lost something on the way to the window (an
+  // attachment, its HTML, a signature): sending it leaves the original be.
+  bool keepOriginal = false;
   // The path of the message opened, empty for compose or standard input.
   std::string original;
   // The work folder of a pending send that this one replaces once accepted.

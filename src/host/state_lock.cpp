@@ -54,6 +54,12 @@ std::optional<TFileLock> TFileLock::TryOnFolder(const std::string& folder) {
   return TFileLock(fd);
 }
 
+TFileLock TFileLock::OnFolder(const std::string& folder) {
+  const int fd = OpenOrRaise(folder, O_RDONLY | O_DIRECTORY);
+  Lock(fd, LOCK_EX, folder);
+  return TFileLock(fd);
+}
+
 TFileLock::TFileLock(TFileLock&& other) noexcept : fd(other.fd) {
   other.fd = -1;
 }

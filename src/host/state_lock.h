@@ -15,6 +15,8 @@ class TFileLock {
   static TFileLock OnStateRoot(const std::string& stateRoot);
   // The lock on a work folder, or nothing while another host holds it.
   static std::optional<TFileLock> TryOnFolder(const std::string& folder);
+  // The same, waiting for it: a flush holds a folder only for a moment.
+  static TFileLock OnFolder(const std::string& folder);
 
   TFileLock(TFileLock&& other) noexcept;
   TFileLock& operator=(TFileLock&&) = delete;

@@ -14,6 +14,7 @@
 
 #include "host/durable_file.h"
 #include "host/host_error.h"
+#include "runtime/file_handle.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,7 @@ constexpr const char* kContextName = "context";
 constexpr const char* kEnvelopeName = "envelope";
 constexpr const char* kErrorName = "error";
 constexpr const char* kDraftName = "draft";
+constexpr const char* kMessageIdName = "message-id";
 
 std::string NewId() {
   const std::time_t now = std::time(nullptr);
@@ -95,14 +97,34 @@ bool TWorkFolder::HasPending() const {
 }
 
 void TWorkFolder::SavePending(const std::string& message, const std::string& sender,
-                              const std::vector<std::string>& recipients) const {
+                              const std::vector<std::string>& recipients,
+                              const std::string& messageId) const {
   std::string envelope = sender + "\n";
   for (const std::string& recipient : recipients) {
     envelope += recipient + "\n";
   }
   // The envelope first: a mail without it is not yet a pending send.
   WriteFileDurably(path, kEnvelopeName, envelope);
+  WriteFileDurably(path, kMessageIdName, messageId);
   WriteFileDurably(path, kPendingName, message);
+}
+
+std::string TWorkFolder::PendingMessageId() const {
+  return ReadIfThere(kMessageIdName);
+}
+
+void TWorkFolder::Supersede() const {
+  TDirectory(path).RenameNoReplace(kPendingName, kSupersededName);
+  TDirectory(path).Sync();
+}
+
+bool TWorkFolder::IsSuperseded() const {
+  return fs::is_regular_file(path + "/" + kSupersededName);
+}
+
+void TWorkFolder::Restore() const {
+  TDirectory(path).RenameNoReplace(kSupersededName, kPendingName);
+  TDirectory(path).Sync();
 }
 
 std::string TWorkFolder::PendingSender() const {
@@ -140,6 +162,9 @@ std::string TWorkFolder::DraftPath() const {
 
 void TWorkFolder::Remove() const {
   std::error_code error;
+  // The mail first: a folder that a crash leaves half removed is then no
+  // pending send that lacks its envelope.
+  fs::remove(PendingPath(), error);
   fs::remove_all(path, error);
   if (error) {
     throw EHostFailure("cannot remove " + path + ": " + error.message());

@@ -29,7 +29,13 @@ class TWorkFolder {
   bool HasPending() const;
   // The built mail and its envelope, saved before the first submission.
   void SavePending(const std::string& message, const std::string& sender,
-                   const std::vector<std::string>& recipients) const;
+                   const std::vector<std::string>& recipients, const std::string& messageId) const;
+  std::string PendingMessageId() const;
+  // A pending send that a newer one replaces is kept aside, neither listed nor
+  // flushed, until the newer one is accepted or dropped.
+  void Supersede() const;
+  bool IsSuperseded() const;
+  void Restore() const;
   std::string PendingSender() const;
   std::vector<std::string> PendingRecipients() const;
 
@@ -42,6 +48,7 @@ class TWorkFolder {
   void Remove() const;
 
   static constexpr const char* kPendingName = "pending.eml";
+  static constexpr const char* kSupersededName = "superseded.eml";
   static constexpr const char* kMessageFileName = "message.vtmsg";
 
  private:
