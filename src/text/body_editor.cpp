@@ -53,6 +53,7 @@ bool TBodyEditor::Replace(std::size_t from, std::size_t to, std::string_view byt
   body.Insert(from, bytes);
   history.Record(std::move(edit), kind == TEditKind::Typed);
   cursor = anchor = from + bytes.size();
+  StepOutOfLineBreak();
   ++revision;
   return true;
 }
@@ -66,6 +67,7 @@ bool TBodyEditor::Undo() {
     return false;
   }
   cursor = anchor = history.Undo(body);
+  StepOutOfLineBreak();
   ++revision;
   return true;
 }
@@ -75,6 +77,18 @@ bool TBodyEditor::Redo() {
     return false;
   }
   cursor = anchor = history.Redo(body);
+  StepOutOfLineBreak();
   ++revision;
   return true;
+}
+
+void TBodyEditor::StepOutOfLineBreak() {
+  const TGapBuffer& bytes = Bytes();
+  if (cursor == 0 || cursor >= bytes.Size() || bytes.At(cursor - 1) != '\r' ||
+      bytes.At(cursor) != '\n') {
+    return;
+  }
+  cursor = anchor = cursor + 1;
+  // Typing goes on after the break, not inside the step that made it.
+  history.Seal();
 }

@@ -60,6 +60,9 @@ class TBodyEditor {
 
  private:
   std::size_t Clamped(std::size_t position) const;
+  // The cursor never stands between the CR and the LF of a line break, after
+  // any change however it came: the next key would split the break.
+  void StepOutOfLineBreak();
 
   TBodyText body;
   TEditHistory history;

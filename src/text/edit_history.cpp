@@ -13,11 +13,12 @@ void TEditHistory::Record(TChange edit, bool typed) {
   joinable = typed;
 }
 
-// Typing right after the last typed text, Backspace right before the last
-// erased byte, Delete where the last one erased.
+// Typing right after the last typed text (also text typed over a selection,
+// which is one step with the run that follows, as in every editor),
+// Backspace right before the last erased byte, Delete where the last one erased.
 bool TEditHistory::Join(const TChange& edit) {
   TChange& last = done.back();
-  const bool lastInserts = !last.inserted.empty() && last.removed.empty();
+  const bool lastInserts = !last.inserted.empty();
   const bool lastErases = last.inserted.empty() && !last.removed.empty();
   if (lastInserts && edit.removed.empty() &&
       edit.position == last.position + last.inserted.size()) {

@@ -148,6 +148,34 @@ TEST_F(BodyEditing, JoiningALoneCrAndALoneLfLeavesTheCursorAfterTheBreak) {
   EXPECT_TRUE(view->ReadableRange(4, 1).isEmpty()) << "a range named end first";
 }
 
+// Undo and redo follow the rule of every edit: the redo that joins a lone CR
+// and a lone LF again leaves the cursor after the break, so that the key
+// typed next cannot split it.
+TEST_F(BodyEditing, RedoNeverLeavesTheCursorInsideALineBreak) {
+  view->SetText("\rY\n");
+  view->SetCursorPosition(0);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Right, Qt::ShiftModifier);
+  Press(Qt::Key_Delete);
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), "\rY\n");
+  Press(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Cursor(), 2u);
+  Type("K");
+  EXPECT_EQ(Text(), "\r\nK");
+}
+
+// Typing over a selection is one step with the typed run that follows.
+TEST_F(BodyEditing, TypingOverASelectionIsOneUndoStepWithWhatFollows) {
+  view->SetText("Hello world");
+  view->SetCursorPosition(6);
+  Press(Qt::Key_End, Qt::ShiftModifier);
+  Type("there");
+  EXPECT_EQ(Text(), "Hello there");
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), "Hello world");
+}
+
 // A paragraph wider than the view wraps; Down, Home and End go by the lines
 // on the screen, not by the paragraph.
 TEST_F(BodyEditing, WrappedTextIsWalkedByItsLinesOnTheScreen) {

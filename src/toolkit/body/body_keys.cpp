@@ -317,7 +317,6 @@ void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, T
   layout.Edited(from, to, bytes.size());
   TextChanged(from, to - from, bytes.size(), removedText,
               reported ? ReadableText(bytes) : QString());
-  StepOutOfLineBreak();
   // Only an edit inside one stretch that stays one stretch may keep the lines below.
   bool sameStretch = to <= stretch.end;
   if (sameStretch) {
@@ -347,17 +346,6 @@ void TBodyView::UpdateEdited(const QRectF& before, bool inPlace, std::size_t fro
     return;
   }
   viewport()->update(QRectF(0, after.top(), viewport()->width(), height).toAlignedRect());
-}
-
-// An edit that joins a lone CR and a lone LF makes them a line break; the
-// cursor goes after it, never between its two bytes.
-void TBodyView::StepOutOfLineBreak() {
-  const std::size_t cursor = editor.Cursor();
-  const TGapBuffer& bytes = editor.Bytes();
-  if (cursor > 0 && cursor < bytes.Size() && bytes.At(cursor - 1) == '\r' &&
-      bytes.At(cursor) == '\n') {
-    editor.MoveTo(cursor + 1, false);
-  }
 }
 
 // Text being composed ends before anything else moves the cursor or changes

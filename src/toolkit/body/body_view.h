@@ -118,7 +118,6 @@ class TBodyView : public QAbstractScrollArea {
   void Cut();
   void UpdateEdited(const QRectF& before, bool inPlace, std::size_t from);
   void EraseSelection();
-  void StepOutOfLineBreak();
   void EndComposition();
   void UndoOrRedo(bool redo);
   void SelectAll();
