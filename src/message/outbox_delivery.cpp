@@ -23,8 +23,12 @@ void Deliver(std::string_view ownAddress, const std::string& outboxDirectory,
   }
   for (size_t index = 0; index < count; ++index) {
     TFileHandle& file = staging.Stage(recipients[index], clock());
-    WriteOutboxMessage(file, ownAddress, recipients[index], body, clock);
-    staging.Written();
+    try {
+      WriteOutboxMessage(file, ownAddress, recipients[index], body, clock);
+      staging.Written();
+    } catch (const EInOutError& error) {
+      throw staging.ForTheRecipient(error);
+    }
   }
   staging.Commit();
 }

@@ -83,7 +83,11 @@ TFileHandle& TOutboxStaging::Stage(std::string_view recipient, const TDateTime& 
     }
     staged.stamp = NextSecond(staged.stamp);
   }
-  staged.file = CreateStagedFile(staged.stagedName);
+  try {
+    staged.file = CreateStagedFile(staged.stagedName);
+  } catch (const EInOutError& error) {
+    throw NamedAfter(error, staged);
+  }
   ++openCount;
   byFinalName[FinalName(staged)] = files.size();
   files.push_back(std::move(staged));
@@ -139,12 +143,33 @@ void TOutboxStaging::RemoveLeftovers() noexcept {
 void TOutboxStaging::FlushBatch() {
   for (; firstOpen < files.size(); ++firstOpen) {
     TFileHandle& file = files[firstOpen].file;
-    if (file.IsOpen()) {
+    if (!file.IsOpen()) {
+      continue;
+    }
+    try {
       file.SyncData();
       file.Close();
+    } catch (const EInOutError& error) {
+      throw NamedAfter(error, files[firstOpen]);
     }
   }
   openCount = 0;
+}
+
+EInOutError TOutboxStaging::ForTheRecipient(const EInOutError& error) const {
+  for (const TStagedFile& staged : files) {
+    if (error.Path() == directory.PathOf(staged.stagedName)) {
+      return NamedAfter(error, staged);
+    }
+  }
+  return error;
+}
+
+EInOutError TOutboxStaging::NamedAfter(const EInOutError& error, const TStagedFile& staged) const {
+  if (error.Path() != directory.PathOf(staged.stagedName) || !error.Target().empty()) {
+    return error;
+  }
+  return EInOutError(error.Action(), directory.PathOf(FinalName(staged)), error.ErrorCode());
 }
 
 void TOutboxStaging::PlaceAll() {

@@ -40,6 +40,10 @@ class TOutboxStaging {
   // Tells that the file last staged is written in full.
   void Written();
 
+  // An error of a staged file as the file it was to become: the user knows
+  // the recipient and the outbox, not the hidden name. Others are left as they are.
+  EInOutError ForTheRecipient(const EInOutError& error) const;
+
   // Gets every staged file to the disk, renames them all into place and
   // flushes the directory. A failure after the first rename names the
   // recipients that already have the message.
@@ -63,6 +67,7 @@ class TOutboxStaging {
   void PlaceAll();
   void Place(TStagedFile& staged);
   std::string FinalName(const TStagedFile& staged) const;
+  EInOutError NamedAfter(const EInOutError& error, const TStagedFile& staged) const;
   std::vector<std::string> AlreadyDelivered() const;
 
   TDirectory directory;

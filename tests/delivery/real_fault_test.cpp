@@ -205,7 +205,10 @@ TEST_F(TRealFaultTest, AFullFileSystemPartwayLeavesNoFileAtAll) {
   } catch (const EInOutError&) {
     error = WordedError();
   }
+  // The file named is the recipient's, never the hidden one it was staged as.
   EXPECT_NE(error.find(Outbox() + "/"), std::string::npos) << error;
+  EXPECT_NE(error.find("_19990619140533.vtmsg"), std::string::npos) << error;
+  EXPECT_EQ(error.find("/.vt"), std::string::npos) << error;
   ExpectEndsWithReason(error, ENOSPC);
   EXPECT_TRUE(OutboxNames().empty());
 
