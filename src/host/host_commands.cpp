@@ -322,7 +322,8 @@ int ComposeCommand(const THostInvocation& invocation, const TEnvironment& enviro
 bool FlushFolder(const TWorkFolder& folder, const THostSettings& settings,
                  const std::string& stateRoot) {
   const std::optional<TFileLock> idle = TFileLock::TryOnFolder(folder.Path());
-  if (!idle) {
+  // Left alone: a folder whose window is open, and a send that an edit of it replaces.
+  if (!idle || folder.IsSuperseded()) {
     return true;
   }
   // A host that ended after its window had sent but before it built the mail
@@ -353,6 +354,10 @@ int FlushCommand(const THostInvocation& invocation, const TEnvironment& environm
   const TFileLock lock = TFileLock::OnStateRoot(stateRoot);
   int status = ExitStatus::Success;
   for (const std::string& id : WorkFolderIds(stateRoot)) {
+    // A send accepted meanwhile may have taken the folder of the one it replaced.
+    if (!fs::is_directory(stateRoot + "/" + id)) {
+      continue;
+    }
     try {
       if (!FlushFolder(TWorkFolder::Open(stateRoot, id), settings, stateRoot)) {
         status = kFailure;
@@ -367,13 +372,20 @@ int FlushCommand(const THostInvocation& invocation, const TEnvironment& environm
 
 int ListCommand(const THostInvocation&, const TEnvironment& environment) {
   const std::string stateRoot = StateRoot(environment);
+  int status = ExitStatus::Success;
   for (const std::string& id : WorkFolderIds(stateRoot)) {
-    const TWorkFolder folder = TWorkFolder::Open(stateRoot, id);
-    if (folder.HasPending()) {
-      std::printf("%s\n", PendingLine(folder).c_str());
+    // A folder that cannot be read is told, and the others are listed all the same.
+    try {
+      const TWorkFolder folder = TWorkFolder::Open(stateRoot, id);
+      if (folder.HasPending()) {
+        std::printf("%s\n", PendingLine(folder).c_str());
+      }
+    } catch (const std::exception& error) {
+      ReportFailure("veltrane-host: cannot list " + stateRoot + "/" + id + ": " + error.what());
+      status = kFailure;
     }
   }
-  return CheckedOutput(ExitStatus::Success);
+  return CheckedOutput(status);
 }
 
 int DropCommand(const THostInvocation& invocation, const TEnvironment& environment) {

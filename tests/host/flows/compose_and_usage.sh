@@ -32,6 +32,9 @@ Mail check "$mail" || Fail "compose: not one well-formed message"
 Mail headers-mention "$mail" d@example.test || Fail "compose: a header names the hidden recipient"
 visible=$( (Mail header "$mail" To; Mail header "$mail" Cc) | tr ',' '\n' | tr -d ' ' | grep . | sort | tr '\n' ' ')
 [[ $visible == "a@example.test b@example.test c@example.test " ]] || Fail "compose: the headers name '$visible'"
+# The URI's cc is copied, not addressed.
+[[ $(Mail header "$mail" To) == "a@example.test, b@example.test" ]] || Fail "compose: To '$(Mail header "$mail" To)'"
+[[ $(Mail header "$mail" Cc) == "c@example.test" ]] || Fail "compose: Cc '$(Mail header "$mail" Cc)'"
 [[ $(Mail header "$mail" From) == "$ownName <$own>" ]] || Fail "compose: From $(Mail header "$mail" From)"
 [[ $(Mail header "$mail" Subject) == "Plans for Friday" ]] || Fail "compose: Subject $(Mail header "$mail" Subject)"
 [[ $(Mail header "$mail" In-Reply-To) == "<plans.1@example.test>" ]] ||
@@ -56,8 +59,28 @@ for command in "${noAddress[@]}"; do
   ExpectNothingStarted "$command"
 done
 
-# --- the own address: missing, and from each of its sources ---
+# --- an address the mail cannot carry as given ---
+# Refused before the window starts, not once the user has written the
+# message. words on stderr | arguments
 MessageEmlWrite "$scratch/message.eml"
+notPlain=(
+  '"me@example.org # work" in|--own|me@example.org # work|compose|a@example.test'
+  '"me@example.org # work" in|--own|me@example.org # work|open|'"$scratch/message.eml"
+  '"Ann <a@example.test>" is not a plain mail address|compose|Ann <a@example.test>'
+  '"Ann <c@example.test>" is not a plain mail address|compose|a@example.test|mailto:?cc=Ann%20%3Cc%40example.test%3E'
+  '"Ann <d@example.test>" is not a plain mail address|compose|mailto:a@example.test?bcc=Ann%20%3Cd%40example.test%3E'
+)
+for case in "${notPlain[@]}"; do
+  IFS='|' read -r -a fields <<<"$case"
+  said=${fields[0]} arguments=("${fields[@]:1}")
+  STAND_IN_ACTION=send STAND_IN_RECORD=$scratch/record RunHost "${arguments[@]}"
+  ExpectStatus 2 "${arguments[*]}"
+  ExpectErr "$said" "${arguments[*]}"
+  ExpectErr "not a plain mail address" "${arguments[*]}"
+  ExpectNothingStarted "${arguments[*]}"
+done
+
+# --- the own address: missing, and from each of its sources ---
 rm "$XDG_CONFIG_HOME/veltrane-host/config"
 for command in "open $scratch/message.eml" "compose a@example.test"; do
   read -r -a words <<<"$command"

@@ -99,4 +99,50 @@ Mail check "$mail" || Fail "the mail built by flush is not well-formed"
 Mail body "$mail" | head -n 1 | grep -qx 'Late answer.' || Fail "the body '$(Mail body "$mail")'"
 ExpectListEmpty "after the built mail was sent"
 [[ -z $(WorkFolders) ]] || Fail "the work folder stays: $(WorkFolders)"
+SubmitForget
+
+# --- the window fails once it has sent ---
+# What the window delivered is the user's Send, and goes out; the window's
+# failure is told as what it is, never as nothing sent.
+# A window that does what the stand-in does, then ends with status 1.
+failingWindow=$scratch/failing-window
+cat >"$failingWindow" <<'EOF'
+#!/usr/bin/env bash
+"$VELTRANE_STAND_IN" "$@" || exit
+exit 1
+EOF
+chmod 755 "$failingWindow"
+# stand-in action | transport status (0 accepts) | the recipient | pending afterwards
+afterSend=(
+  "reply|0|desk@example.test|no"
+  "send|0|r1@example.test|no"
+  "reply|75|desk@example.test|yes"
+)
+for case in "${afterSend[@]}"; do
+  IFS='|' read -r action transport recipient pending <<<"$case"
+  what="$action, then the window failed, transport $transport"
+  SubmitForget
+  if [[ $transport -eq 0 ]]; then SubmitAccept; else SubmitRefuse "$transport" "deferred"; fi
+  command=(open "$scratch/message.eml")
+  [[ $action == send ]] && command=(compose "$recipient")
+  VELTRANE_MAIL=$failingWindow STAND_IN_ACTION=$action STAND_IN_BODY=$'Sent, then failed.\r\n' \
+    RunHost "${command[@]}"
+  ExpectStatus 1 "$what"
+  ExpectErr "the window ended with status 1 after it sent" "$what"
+  ! grep -q "nothing was sent" "$hostErr" || Fail "$what: $(HostWords)"
+  [[ $(SubmitCalls) -eq 1 ]] || Fail "$what: $(SubmitCalls) submissions, not one"
+  [[ $(tr '\n' ' ' <"$(SubmitCall 1)/argv") == "-i -f $own -- $recipient " ]] ||
+    Fail "$what: the arguments $(tr '\n' ' ' <"$(SubmitCall 1)/argv")"
+  Mail body "$(SubmitCall 1)/stdin" | head -n 1 | grep -qx 'Sent, then failed.' ||
+    Fail "$what: the body '$(Mail body "$(SubmitCall 1)/stdin")'"
+  if [[ $pending == yes ]]; then
+    ListOne "$(WorkFolders)"
+    SubmitAccept
+    RunHost flush
+    ExpectStatus 0 "flush after $what"
+    SameSubmissions 1 2
+  fi
+  ExpectListEmpty "$what"
+  [[ -z $(WorkFolders) ]] || Fail "$what: the work folder stays: $(WorkFolders)"
+done
 echo "crashes: passed"

@@ -45,6 +45,7 @@ answers=(
   "eml|Thanks, I will look.\r\n|us-ascii"
   "maildir|Danke, schöne Grüße.\r\nYves\r\n|utf-8"
   "stdin|Thanks.\r\n|us-ascii"
+  "after --|Noted.\r\n|us-ascii"
 )
 for answer in "${answers[@]}"; do
   IFS='|' read -r source typed charset <<<"$answer"
@@ -57,6 +58,8 @@ for answer in "${answers[@]}"; do
     eml) opened=("$scratch/message.eml") ;;
     maildir) opened=("$(MaildirWith "$scratch/mailbox" "$scratch/message.eml")") ;;
     stdin) opened=(-) ;;
+    # As the desktop entries start it, so that no file name is taken for an option.
+    "after --") opened=(-- "$scratch/message.eml") ;;
   esac
   VELTRANE_MAIL=$datedWindow FLOW_OUTBOX_TIME=$sendTime STAND_IN_ACTION=reply STAND_IN_BODY=$typed \
     STAND_IN_RECORD=$scratch/record RunHost open "${opened[@]}" <"$scratch/message.eml"
@@ -148,6 +151,75 @@ for case in "D|gone" "S|stays"; do
   case $fate in
     gone) [[ -z $left ]] || Fail "the sent draft stays in its Maildir: $left" ;;
     stays) [[ $left == "1742000001.M2P2.flows:2,$flags" ]] || Fail "the own message flagged $flags became '$left'" ;;
+  esac
+done
+
+# A draft of the user's own with copied and hidden recipients keeps them
+# as they were: Cc stays Cc, Bcc goes into the envelope and no header. A
+# draft that held more than its text, as an attachment, stays in its Maildir
+# once the text is sent, since the rest of it was not.
+# what the draft holds | what becomes of it
+ownDraftWrite() {
+  cat <<MAIL
+From: $ownName <$own>
+To: Dora Eklund <dora@example.test>
+Cc: Carl Dahl <carl@example.test>
+Bcc: Hugo Hald <hugo@example.test>
+Subject: Agenda
+Message-ID: <agenda.2@example.test>
+MIME-Version: 1.0
+MAIL
+  case $1 in
+    text) printf 'Content-Type: text/plain; charset=us-ascii\n\nPoints one to three.\n' ;;
+    attachment)
+      cat <<'MAIL'
+Content-Type: multipart/mixed; boundary="parts"
+
+--parts
+Content-Type: text/plain; charset=us-ascii
+
+Points one to three.
+--parts
+Content-Type: application/pdf; name="agenda.pdf"
+Content-Disposition: attachment; filename="agenda.pdf"
+Content-Transfer-Encoding: base64
+
+JVBERi0xLjQK
+--parts--
+MAIL
+      ;;
+  esac
+}
+for case in "text|gone" "attachment|stays"; do
+  IFS='|' read -r holds fate <<<"$case"
+  SubmitForget
+  rm -rf "$scratch/own"
+  mkdir -p "$scratch/own/new" "$scratch/own/tmp" "$scratch/own/cur"
+  draft=$scratch/own/cur/1742000002.M3P3.flows:2,DS
+  ownDraftWrite "$holds" >"$draft"
+  cp "$draft" "$scratch/own.draft"
+  STAND_IN_ACTION=send RunHost open "$draft"
+  ExpectStatus 0 "the own draft with $holds"
+  [[ $(SubmitCalls) -eq 1 ]] || Fail "the own draft with $holds: $(SubmitCalls) submissions, not one"
+  mail=$(SubmitCall 1)/stdin
+  [[ $(sed -n '1,4p' "$(SubmitCall 1)/argv" | tr '\n' ' ') == "-i -f $own -- " &&
+    $(tail -n +5 "$(SubmitCall 1)/argv" | sort | tr '\n' ' ') == "carl@example.test dora@example.test hugo@example.test " ]] ||
+    Fail "the own draft with $holds: the arguments $(tr '\n' ' ' <"$(SubmitCall 1)/argv")"
+  Mail check "$mail" || Fail "the own draft with $holds: not one well-formed message"
+  [[ $(Mail header "$mail" To) == "Dora Eklund <dora@example.test>" ]] ||
+    Fail "the own draft with $holds: To '$(Mail header "$mail" To)'"
+  [[ $(Mail header "$mail" Cc) == "Carl Dahl <carl@example.test>" ]] ||
+    Fail "the own draft with $holds: Cc '$(Mail header "$mail" Cc)'"
+  Mail headers-mention "$mail" hugo@example.test || Fail "the own draft with $holds: a header names the Bcc"
+  Mail body "$mail" | head -n 1 | grep -qx "Points one to three." ||
+    Fail "the own draft with $holds: the body '$(Mail body "$mail")'"
+  case $fate in
+    gone) [[ -z $(find "$scratch/own" -type f) ]] || Fail "the sent text draft stays: $(find "$scratch/own" -type f)" ;;
+    stays)
+      [[ -f $draft && $(find "$scratch/own" -type f | grep -c .) -eq 1 ]] ||
+        Fail "the draft with an attachment did not stay as it was: $(find "$scratch/own" -type f)"
+      cmp -s "$draft" "$scratch/own.draft" || Fail "the draft with an attachment changed"
+      ;;
   esac
 done
 

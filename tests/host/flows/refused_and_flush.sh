@@ -35,6 +35,10 @@ ListOne "$id"
 [[ ${listFields[4]} == *"ended with status 75: sendmail: relay.example.test: Connection timed out, will retry" ]] ||
   Fail "list: error '${listFields[4]}'"
 [[ ${listFields[5]} == "$pending" ]] || Fail "list: path '${listFields[5]}'"
+# A list that did not reach its reader is no list.
+listStatus=0
+"$VELTRANE_HOST" list >/dev/full 2>"$hostErr" || listStatus=$?
+[[ $listStatus -eq 1 ]] || Fail "list to a full disk ended with $listStatus: $(cat "$hostErr")"
 
 SubmitRefuse 69 "451 4.3.0 mailbox busy"
 RunHost flush
@@ -59,6 +63,49 @@ ExpectListEmpty "after acceptance"
 RunHost flush
 ExpectStatus 0 "flush of nothing"
 [[ $(SubmitCalls) -eq 3 ]] || Fail "flush of nothing submitted"
+
+# --- a broken work folder ahead of a pending send ---
+# A folder left broken by hand or by a crash, named older than any other:
+# flush and list may tell about it, but still send and show what is pending
+# behind it. what the broken folder holds | their status | words on stderr
+brokenId=20000101-000000-aaaaaa
+brokenCases=(
+  "nothing|0|"
+  "a mail whose envelope is a folder|1|cannot flush $stateRoot/$brokenId"
+)
+for case in "${brokenCases[@]}"; do
+  IFS='|' read -r holds expected words <<<"$case"
+  SubmitRefuse 75 "deferred"
+  STAND_IN_ACTION=send STAND_IN_BODY="Behind a broken folder." RunHost compose z@example.test
+  ExpectStatus 1 "the refused send behind $holds"
+  id=$(WorkFolders)
+  mkdir "$stateRoot/$brokenId"
+  case $holds in
+    "a mail whose envelope is a folder")
+      cp "$stateRoot/$id/pending.eml" "$stateRoot/$brokenId/pending.eml"
+      mkdir "$stateRoot/$brokenId/envelope"
+      ;;
+  esac
+  [[ $(WorkFolders | head -n 1) == "$brokenId" ]] || Fail "the broken folder does not come first: $(WorkFolders)"
+  faults=()
+  RunHost list
+  # Like flush, list may end with 1 where it names the broken folder.
+  [[ $(cut -f 1 "$hostOut") == "$id" && $hostStatus -le $expected ]] &&
+    { [[ $hostStatus -eq 0 ]] || grep -qF -- "$brokenId" "$hostErr"; } ||
+    faults+=("list behind $holds: $(HostWords)")
+  before=$(SubmitCalls)
+  SubmitAccept
+  RunHost flush
+  ExpectStatus "$expected" "flush behind $holds"
+  [[ -z $words ]] || ExpectErr "$words" "flush behind $holds"
+  ExpectOut "sent $id to z@example.test" "flush behind $holds"
+  [[ $(SubmitCalls) -eq $((before + 1)) ]] ||
+    Fail "flush behind $holds made $(($(SubmitCalls) - before)) submissions, not one"
+  SameSubmissions "$before" "$((before + 1))"
+  [[ $(WorkFolders) == "$brokenId" ]] || Fail "flush behind $holds left $(WorkFolders)"
+  [[ ${#faults[@]} -eq 0 ]] || Fail "$(printf '%s; ' "${faults[@]}")"
+  rm -rf "${stateRoot:?}/$brokenId"
+done
 
 # --- drop ---
 SubmitRefuse 1 "refused"
