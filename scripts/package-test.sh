@@ -189,8 +189,8 @@ done
 # (%u) with the command that takes each.
 declare -A expectedEntries=(
   [veltrane-mail.desktop]='Exec=veltrane-mail|StartupWMClass=veltrane-mail'
-  [veltrane-host.desktop]='Exec=veltrane-host open %f|MimeType=message/rfc822;'
-  [veltrane-host-mailto.desktop]='Exec=veltrane-host compose %u|MimeType=x-scheme-handler/mailto;'
+  [veltrane-host.desktop]='Exec=veltrane-host open -- %f|MimeType=message/rfc822;'
+  [veltrane-host-mailto.desktop]='Exec=veltrane-host compose -- %u|MimeType=x-scheme-handler/mailto;'
 )
 for name in "${desktopEntries[@]}"; do
   desktopEntry=$applications/$name
