@@ -126,7 +126,10 @@ if [[ $(id -u) -eq 0 ]]; then
   lintianCommand=(runuser -u nobody -- lintian)
 fi
 lintianStatus=0
-"${lintianCommand[@]}" --display-info --fail-on error,warning "$lintianDeb" >"$work/lintian.log" 2>&1 ||
+# Run from the package's own folder: nobody may not enter the checkout's (a
+# checkout in /root, say), and lintian gives up where it cannot enter its own.
+(cd "$(dirname "$lintianDeb")" &&
+  "${lintianCommand[@]}" --display-info --fail-on error,warning "$lintianDeb") >"$work/lintian.log" 2>&1 ||
   lintianStatus=$?
 lintianFindings=$(grep -E '^[EW]: ' "$work/lintian.log") || true
 if [[ $lintianStatus -eq 0 && -z "$lintianFindings" && ! -s "$work/lintian.log" ]]; then

@@ -52,6 +52,7 @@ bool TBodyEditor::Replace(std::size_t from, std::size_t to, std::string_view byt
   body.Erase(from, to - from);
   body.Insert(from, bytes);
   history.Record(std::move(edit), kind == TEditKind::Typed);
+  history.KeepWithin(Bytes().Size());
   cursor = anchor = from + bytes.size();
   StepOutOfLineBreak();
   ++revision;

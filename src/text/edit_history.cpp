@@ -2,15 +2,36 @@
 
 #include "text/edit_history.h"
 
+#include <algorithm>
 #include <utility>
 
+namespace {
+
+std::size_t BytesOf(const TChange& change) {
+  return change.removed.size() + change.inserted.size();
+}
+
+}  // namespace
+
 void TEditHistory::Record(TChange edit, bool typed) {
+  for (const TChange& dropped : undone) {
+    held -= BytesOf(dropped);
+  }
   undone.clear();
+  held += BytesOf(edit);
   if (typed && joinable && Join(edit)) {
     return;
   }
   done.push_back(std::move(edit));
   joinable = typed;
+}
+
+void TEditHistory::KeepWithin(std::size_t bodySize) {
+  const std::size_t bound = std::max(least, bodySize);
+  while (held > bound && done.size() + undone.size() > 1 && !done.empty()) {
+    held -= BytesOf(done.front());
+    done.pop_front();
+  }
 }
 
 // Typing right after the last typed text (also text typed over a selection,

@@ -2,9 +2,11 @@
 // Undo and redo of the editable body. Each step is the edits one user action
 // made; a run of typing, or of Backspace or Delete, that goes on where the
 // last one stopped joins its step, as a text field groups them, so that one
-// undo takes back the word typed, not its last letter.
+// undo takes back the word typed, not its last letter. What the steps hold
+// together is bounded: the oldest go first.
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,11 +21,22 @@ struct TChange {
 
 class TEditHistory {
  public:
+  // The bytes the steps may always hold, whatever the body's size: a few
+  // pastes of a long body would otherwise keep every copy until the end.
+  static constexpr std::size_t kLeastBound = 64 * 1024 * 1024;
+
+  explicit TEditHistory(std::size_t leastBound = kLeastBound) : least(leastBound) {}
+
   // typed: the edit of one key (a character, Backspace, Delete) that may
   // continue the step before; any other edit starts a step of its own.
   void Record(TChange edit, bool typed);
   // The next edit starts a new step, as after a move of the cursor.
   void Seal() { joinable = false; }
+  // Drops the oldest steps until what is kept fits the larger of the least
+  // bound and the body's size; the newest step stays even where it alone is larger.
+  void KeepWithin(std::size_t bodySize);
+  // The bytes that the steps hold.
+  std::size_t Held() const { return held; }
 
   bool CanUndo() const { return !done.empty(); }
   bool CanRedo() const { return !undone.empty(); }
@@ -39,8 +52,10 @@ class TEditHistory {
   bool Join(const TChange& edit);
 
   // A step is one edit: typing that goes on joins the edit before.
-  std::vector<TChange> done;
+  std::deque<TChange> done;
   std::vector<TChange> undone;
   TChange applied;
   bool joinable = false;
+  std::size_t least;
+  std::size_t held = 0;
 };

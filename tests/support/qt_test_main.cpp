@@ -3,6 +3,7 @@
 #include "qt_test_main.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string_view>
 
@@ -35,6 +36,8 @@ const std::string& ExpectedCodeset() {
 }
 
 int main(int argc, char** argv) {
+  // Before Qt starts: what the tests measure must not depend on the desktop's fonts.
+  setenv("FONTCONFIG_FILE", VELTRANE_TEST_FONTCONFIG, 1);
   ::testing::InitGoogleTest(&argc, argv);
   constexpr std::string_view kFlag = "--expected-codeset=";
   for (int i = 1; i < argc; ++i) {

@@ -125,3 +125,57 @@ TEST_F(THistoryTest, ALongRandomHistoryUndoneAndRedoneWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A select-all and paste, as the control records it, with the bound kept after it.
+void PasteOverAll(TBodyText& body, TEditHistory& history, std::size_t size, char fill) {
+  const std::string removed = body.Bytes().Text();
+  const std::string inserted(size, fill);
+  body.Erase(0, removed.size());
+  body.Insert(0, inserted);
+  history.Record({0, removed, inserted}, false);
+  history.KeepWithin(body.Bytes().Size());
+}
+
+// What the steps hold is bounded: the oldest go first, and the newest stays
+// even where it alone is larger, so that the last change can always be taken back.
+TEST(TEditHistoryBound, TheOldestStepsGoFirstAndTheNewestAlwaysStays) {
+  TBodyText body{""};
+  TEditHistory history(100);
+  PasteOverAll(body, history, 30, 'a');
+  PasteOverAll(body, history, 30, 'b');
+  PasteOverAll(body, history, 30, 'c');
+  EXPECT_LE(history.Held(), 100u);
+  history.Undo(body);
+  EXPECT_EQ(body.Bytes().Text(), std::string(30, 'b'));
+  EXPECT_FALSE(history.CanUndo());
+
+  PasteOverAll(body, history, 500, 'd');
+  EXPECT_EQ(history.Held(), 530u);
+  ASSERT_TRUE(history.CanUndo());
+  history.Undo(body);
+  EXPECT_EQ(body.Bytes().Text(), std::string(30, 'b'));
+  history.Redo(body);
+  EXPECT_EQ(body.Bytes().Text(), std::string(500, 'd'));
+}
+
+// The bound grows with the body: in a body larger than the least bound, the
+// steps may hold as much as the body.
+TEST(TEditHistoryBound, ALargerBodyKeepsMoreSteps) {
+  TBodyText body{std::string(200, 'x')};
+  TEditHistory history(10);
+  for (int paste = 0; paste < 5; ++paste) {
+    const std::size_t end = body.Bytes().Size();
+    body.Insert(end, std::string(20, 'p'));
+    history.Record({end, "", std::string(20, 'p')}, false);
+    history.KeepWithin(body.Bytes().Size());
+  }
+  for (int paste = 0; paste < 5; ++paste) {
+    ASSERT_TRUE(history.CanUndo()) << paste;
+    history.Undo(body);
+  }
+  EXPECT_EQ(body.Bytes().Text(), std::string(200, 'x'));
+}
+
+}  // namespace
