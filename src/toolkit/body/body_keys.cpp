@@ -57,14 +57,22 @@ bool TBodyView::MoveByKey(QKeyEvent* event) {
     return position;
   };
   using Key = QKeySequence;
-  if (event == Key::MoveToNextChar || event == Key::SelectNextChar) {
-    MoveCursor(collapseOr(true, NextCharacter(cursor)), extend);
-  } else if (event == Key::MoveToPreviousChar || event == Key::SelectPreviousChar) {
-    MoveCursor(collapseOr(false, PreviousCharacter(cursor)), extend);
-  } else if (event == Key::MoveToNextWord || event == Key::SelectNextWord) {
-    MoveCursor(NextWord(cursor), extend);
-  } else if (event == Key::MoveToPreviousWord || event == Key::SelectPreviousWord) {
-    MoveCursor(PreviousWord(cursor), extend);
+  const bool right = event == Key::MoveToNextChar || event == Key::SelectNextChar ||
+                     event == Key::MoveToNextWord || event == Key::SelectNextWord;
+  const bool left = event == Key::MoveToPreviousChar || event == Key::SelectPreviousChar ||
+                    event == Key::MoveToPreviousWord || event == Key::SelectPreviousWord;
+  const bool byWord = event == Key::MoveToNextWord || event == Key::SelectNextWord ||
+                      event == Key::MoveToPreviousWord || event == Key::SelectPreviousWord;
+  if (right || left) {
+    // Right goes on in the text where it runs left to right, back where it
+    // runs right to left, as in Qt's own fields.
+    const bool ahead = right != RightToLeftAt(cursor);
+    if (byWord) {
+      MoveCursor(ahead ? NextWord(cursor) : PreviousWord(cursor), extend);
+    } else {
+      MoveCursor(collapseOr(ahead, ahead ? NextCharacter(cursor) : PreviousCharacter(cursor)),
+                 extend);
+    }
   } else if (event == Key::MoveToNextLine || event == Key::SelectNextLine) {
     MoveCursor(LineBelow(cursor, 1), extend, true);
   } else if (event == Key::MoveToPreviousLine || event == Key::SelectPreviousLine) {
@@ -164,6 +172,13 @@ void TBodyView::SelectRange(std::size_t anchor, std::size_t cursor) {
 
 void TBodyView::SelectAll() {
   SelectRange(0, editor.Bytes().Size());
+}
+
+// The direction of the text around the position, as its layout takes it from
+// its first strong character.
+bool TBodyView::RightToLeftAt(std::size_t position) {
+  Configure();
+  return layout.At(layout.StretchAt(position)).layout.text().isRightToLeft();
 }
 
 // The next place the cursor may stand: after a whole grapheme cluster, a line

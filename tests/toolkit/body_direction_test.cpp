@@ -1,0 +1,100 @@
+// The arrow keys in every direction of text, against Qt's own field: the same
+// paragraph in the body control and in a QPlainTextEdit, the same keys sent
+// to both, and the cursor compared after every key. In a right-to-left
+// paragraph Left goes on in the text and Right back, by character and by word.
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "case_name.h"
+#include "toolkit/body/body_view.h"
+
+namespace {
+
+struct TKey {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+constexpr TKey kLeft{Qt::Key_Left};
+constexpr TKey kRight{Qt::Key_Right};
+constexpr TKey kWordLeft{Qt::Key_Left, Qt::ControlModifier};
+constexpr TKey kWordRight{Qt::Key_Right, Qt::ControlModifier};
+constexpr TKey kSelectLeft{Qt::Key_Left, Qt::ShiftModifier};
+constexpr TKey kSelectRight{Qt::Key_Right, Qt::ShiftModifier};
+
+struct TDirectionCase {
+  const char* name;
+  const char* text;
+  std::vector<TKey> keys;
+};
+
+const std::vector<TKey> kWalk = {kLeft,        kLeft,      kLeft,       kRight,      kWordLeft,
+                                 kWordLeft,    kWordRight, kSelectLeft, kSelectLeft, kRight,
+                                 kSelectRight, kLeft,      kWordLeft,   kWordLeft,   kWordLeft};
+
+const TDirectionCase kDirectionCases[] = {
+    {.name = "latin", .text = "hello brave new world", .keys = kWalk},
+    {.name = "arabic", .text = "مرحبا بالعالم الجميل اليوم", .keys = kWalk},
+    {.name = "hebrew", .text = "שלום עולם יפה מאוד", .keys = kWalk},
+    {.name = "hebrew_with_latin_and_digits", .text = "שלום abc 123 עולם טוב", .keys = kWalk},
+    {.name = "latin_with_hebrew", .text = "abc שלום עולם def", .keys = kWalk},
+    {.name = "arabic_after_a_neutral_start", .text = "123 مرحبا بالعالم", .keys = kWalk},
+};
+
+class BodyDirection : public testing::TestWithParam<TDirectionCase> {
+ protected:
+  void SetUp() override {
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    body = std::make_unique<TBodyView>(nullptr);
+    reference = std::make_unique<QPlainTextEdit>();
+    for (QWidget* widget :
+         {static_cast<QWidget*>(body.get()), static_cast<QWidget*>(reference.get())}) {
+      widget->setFont(font);
+      widget->resize(400, 120);
+      widget->show();
+    }
+  }
+
+  // The body's cursor in UTF-16 units, as the reference counts.
+  int BodyCursor() const {
+    const std::string text = body->Editor().Bytes().Text();
+    return static_cast<int>(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(body->Editor().Cursor())).size());
+  }
+
+  void Press(QWidget* widget, const TKey& key) {
+    widget->activateWindow();
+    widget->setFocus();
+    QTest::keyClick(widget, key.key, key.modifiers);
+  }
+
+  std::unique_ptr<TBodyView> body;
+  std::unique_ptr<QPlainTextEdit> reference;
+};
+
+TEST_P(BodyDirection, ArrowsMoveAsInQtsOwnField) {
+  const TDirectionCase& testCase = GetParam();
+  body->SetText(testCase.text);
+  body->SetCursorPosition(0);
+  reference->setPlainText(QString::fromUtf8(testCase.text));
+  reference->moveCursor(QTextCursor::Start);
+  for (std::size_t step = 0; step < testCase.keys.size(); ++step) {
+    Press(body.get(), testCase.keys[step]);
+    Press(reference.get(), testCase.keys[step]);
+    ASSERT_EQ(BodyCursor(), reference->textCursor().position()) << "after key " << step + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BodyDirection, testing::ValuesIn(kDirectionCases), TCaseName());
+
+}  // namespace
