@@ -116,6 +116,22 @@ TEST_F(BodyInputMethod, ACommitEndsTheCompositionAndTypesItsText) {
   EXPECT_EQ(Picture(), committed);
 }
 
+// A composition started over a selection replaces it at once, as in Qt's
+// fields: the selection is gone before the preedit is drawn, and the preedit
+// stands where the selection began.
+TEST_F(BodyInputMethod, ACompositionOverASelectionTakesItsPlace) {
+  View()->SetText("Hello world");
+  Show();
+  View()->SelectRange(6, 11);
+  Compose(QStringLiteral("w"), 1);
+  EXPECT_EQ(Bytes(), "Hello ");
+  EXPECT_FALSE(View()->Editor().HasSelection());
+  EXPECT_EQ(View()->Editor().Cursor(), 6u);
+  Compose(QStringLiteral("wö"), 2);
+  Commit(QStringLiteral("wörld"));
+  EXPECT_EQ(Bytes(), "Hello wörld");
+}
+
 struct TCommitCase {
   const char* name;
   std::string_view body;

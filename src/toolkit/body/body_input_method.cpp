@@ -39,6 +39,12 @@ void TBodyView::inputMethodEvent(QInputMethodEvent* event) {
     composing = true;
     Edit(from, to, BodyBytesOf(event->commitString()), TEditKind::Typed);
     composing = false;
+  } else if (!event->preeditString().isEmpty() && editor.HasSelection()) {
+    // A composition over a selection takes its place, as in Qt's fields: the
+    // selection goes first, and the preedit stands where it stood.
+    composing = true;
+    Edit(editor.SelectionStart(), editor.SelectionEnd(), {}, TEditKind::Typed);
+    composing = false;
   }
   preedit = event->preeditString();
   preeditCursor = static_cast<int>(preedit.size());
