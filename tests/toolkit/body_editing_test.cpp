@@ -176,6 +176,48 @@ TEST_F(BodyEditing, TypingOverASelectionIsOneUndoStepWithWhatFollows) {
   EXPECT_EQ(Text(), "Hello world");
 }
 
+// Ctrl+Plus, Ctrl+Minus and Ctrl with the wheel zoom the body a point at a
+// step between 4 and 72 points, read-only too, and the text wraps again;
+// Ctrl+0 gives back the window's font.
+TEST_F(BodyEditing, ZoomChangesTheFontAPointAtAStepAndCtrl0GivesItBack) {
+  QWidget window;
+  QFont windowFont = QApplication::font();
+  windowFont.setPointSize(10);
+  window.setFont(windowFont);
+  view->setParent(&window);
+  view->setFont(QFont());
+  view->resize(240, 120);
+  window.show();
+  view->SetText(Lines(3) + std::string(400, 'w') + " end");
+  view->SetReadOnly(true);
+  view->setFocus();
+  const std::size_t end = view->Editor().Bytes().Size();
+  const qreal endBefore = view->CursorRectAt(end).bottom();
+
+  Press(Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 11);
+  EXPECT_GT(view->CursorRectAt(end).bottom(), endBefore) << "the text did not wrap again";
+  Press(Qt::Key_Minus, Qt::ControlModifier);
+  Press(Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 9);
+  for (int step = 0; step < 10; ++step) {
+    Press(Qt::Key_Minus, Qt::ControlModifier);
+  }
+  EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 4);
+
+  QWheelEvent turn(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), {}, {0, 120}, Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view->viewport(), &turn);
+  EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 5);
+  EXPECT_EQ(TopLine(), 0) << "a zooming wheel scrolled too";
+
+  Press(Qt::Key_0, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(view->font().pointSizeF(), 10);
+  EXPECT_EQ(view->CursorRectAt(end).bottom(), endBefore);
+  EXPECT_DOUBLE_EQ(window.font().pointSizeF(), 10) << "the window's font changed";
+  view->setParent(nullptr);
+}
+
 // A paragraph wider than the view wraps; Down, Home and End go by the lines
 // on the screen, not by the paragraph.
 TEST_F(BodyEditing, WrappedTextIsWalkedByItsLinesOnTheScreen) {

@@ -38,7 +38,8 @@ bool IsTyping(const QKeyEvent* event) {
 }  // namespace
 
 void TBodyView::keyPressEvent(QKeyEvent* event) {
-  if (MoveByKey(event) || ClipboardByKey(event) || (!readOnly && EditByKey(event))) {
+  if (MoveByKey(event) || ClipboardByKey(event) || ZoomByKey(event) ||
+      (!readOnly && EditByKey(event))) {
     event->accept();
     return;
   }

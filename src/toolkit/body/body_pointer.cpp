@@ -181,6 +181,10 @@ void TBodyView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TBodyView::wheelEvent(QWheelEvent* event) {
+  if (ZoomByWheel(event)) {
+    event->accept();
+    return;
+  }
   if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
     event->ignore();
     return;

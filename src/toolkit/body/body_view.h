@@ -107,6 +107,9 @@ class TBodyView : public QAbstractScrollArea {
   std::size_t NextStop(std::size_t position, QTextLayout::CursorMode mode);
   std::size_t PreviousStop(std::size_t position, QTextLayout::CursorMode mode);
   bool RightToLeftAt(std::size_t position);
+  bool ZoomByKey(QKeyEvent* event);
+  bool ZoomByWheel(QWheelEvent* event);
+  void Zoom(int steps);
   std::size_t NextWord(std::size_t position);
   std::size_t PreviousWord(std::size_t position);
   std::size_t LineBelow(std::size_t position, int lines);
