@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "toolkit/controls.h"
+#include "toolkit/edit_accessible.h"
 #include "toolkit/focus_notifier.h"
 #include "toolkit/form.h"
 #include "toolkit/qt_text.h"
@@ -12,6 +13,7 @@
 TEdit::TEdit(TForm& form)
     : TWinControl(form, new TFocusNotifier<QLineEdit>(form.Widget(), [this] { Entered(); })),
       edit(static_cast<QLineEdit*>(widget)) {
+  InstallEditAccessible();
   // QLineEdit would otherwise cut the text at 32767 characters.
   edit->setMaxLength(std::numeric_limits<int>::max());
 }

@@ -2,6 +2,7 @@
 // text and name their control, rows of the set height, a memo that reports
 // every change and can be made editable again, and button access keys.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
@@ -86,6 +87,33 @@ TEST_F(ControlsTest, AReadOnlyMemoTakesNoTypingUntilMadeEditable) {
 TEST_F(ControlsTest, AnEditShowsTheStartOfALongText) {
   form->edit->SetText(std::string(500, 'a') + "end");
   EXPECT_EQ(form->edit->Widget()->property("cursorPosition").toInt(), 0);
+}
+
+// A client on the session bus that changes a field through accessibility
+// changes what the window decides on: a read-only field offers no editable
+// text and keeps its text, and an editable one takes changes only within it.
+TEST_F(ControlsTest, AnEditTakesChangesByAccessibilityOnlyWhereTypingCould) {
+  form->edit->SetText("anna@example.org");
+  form->edit->SetReadOnly(true);
+  QAccessibleInterface* field = QAccessible::queryAccessibleInterface(form->edit->Widget());
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->textInterface(), nullptr);
+  EXPECT_EQ(field->textInterface()->text(0, 4), "anna");
+  EXPECT_EQ(field->editableTextInterface(), nullptr);
+  EXPECT_TRUE(field->state().readOnly);
+  field->setText(QAccessible::Value, "evil@example.org");
+  EXPECT_EQ(form->edit->Text(), "anna@example.org");
+
+  form->edit->SetReadOnly(false);
+  QAccessibleEditableTextInterface* editable = field->editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  editable->insertText(2147483647, "x");
+  editable->insertText(-1, "x");
+  editable->deleteText(3, 99);
+  EXPECT_EQ(form->edit->Text(), "anna@example.org") << "a change outside the text was made";
+  editable->replaceText(0, 4, "bert");
+  EXPECT_EQ(form->edit->Text(), "bert@example.org");
+  EXPECT_EQ(field->textInterface()->text(-5, 99), "bert@example.org");
 }
 
 struct TAccessCase {
