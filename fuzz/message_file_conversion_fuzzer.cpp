@@ -14,6 +14,7 @@
 #include "host/host_error.h"
 #include "host/incoming_message.h"
 #include "host/message_file_conversion.h"
+#include "host/plain_text.h"
 #include "message/message_reader.h"
 #include "message/message_writer.h"
 #include "runtime/byte_sink.h"
@@ -21,18 +22,6 @@
 #include "scratch_file.h"
 
 namespace {
-
-bool IsValidUtf8(std::string_view text) {
-  while (!text.empty()) {
-    char32_t character = 0;
-    const std::size_t length = DecodeUtf8Character(text, character);
-    if (length == 0) {
-      return false;
-    }
-    text.remove_prefix(length);
-  }
-  return true;
-}
 
 void CheckParsed(const TIncomingMessage& message) {
   FuzzCheck(IsValidUtf8(message.body), "the body is valid UTF-8");

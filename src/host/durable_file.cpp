@@ -29,7 +29,10 @@ void WriteFileDurably(const std::string& folder, const std::string& name, std::s
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  TFileHandle file = OpenForReading(path);
+  return ReadWholeFile(OpenForReading(path));
+}
+
+std::string ReadWholeFile(TFileHandle file) {
   std::string bytes;
   // Read at once into room for all of it: a long message would otherwise be copied as it grows.
   const long long size = file.Size();

@@ -6,7 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/file_handle.h"
+
 void WriteFileDurably(const std::string& folder, const std::string& name, std::string_view bytes);
 
 // The whole file; raises EInOutError when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// All that is left to read of a file already open, standard input among them.
+std::string ReadWholeFile(TFileHandle file);

@@ -38,22 +38,13 @@ namespace {
 
 constexpr int kFailure = 1;
 
+// A handle of its own, so that reading to the end never closes the process's standard input.
 std::string ReadStandardInput() {
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got == 0) {
-      return bytes;
-    }
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw EInOutError(TFileAction::Read, "standard input", errno);
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
+  const int copy = ::dup(STDIN_FILENO);
+  if (copy < 0) {
+    throw EInOutError(TFileAction::Read, "standard input", errno);
   }
+  return ReadWholeFile(TFileHandle(copy, "standard input"));
 }
 
 void AddNames(TSendContext& context, const TMailboxes& mailboxes) {

@@ -18,7 +18,6 @@ namespace {
 
 // How far an entity may reach before its ';'; a longer run is plain text.
 constexpr std::size_t kLongestEntity = 10;
-constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 struct TNamedEntity {
   std::string_view name;

@@ -29,23 +29,6 @@ struct TReferencesFree {
   void operator()(GMimeReferences* references) const { g_mime_references_free(references); }
 };
 
-// GLib's check reads long runs at a time; it refuses a byte 0, which the
-// careful walk below then takes.
-bool IsValidUtf8(std::string_view text) {
-  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) {
-    return true;
-  }
-  while (!text.empty()) {
-    char32_t character = 0;
-    const std::size_t length = DecodeUtf8Character(text, character);
-    if (length == 0) {
-      return false;
-    }
-    text.remove_prefix(length);
-  }
-  return true;
-}
-
 std::string Utf8Of(const char* text) {
   return text == nullptr ? std::string() : ValidUtf8(text);
 }
@@ -67,23 +50,6 @@ std::string GuessedUtf8(std::string_view text) {
     start = end + 1;
   }
   return ValidUtf8(guessed);
-}
-
-std::string LfLines(std::string text) {
-  if (text.find('\r') == std::string::npos) {
-    return text;
-  }
-  std::string lines;
-  lines.reserve(text.size());
-  std::size_t start = 0;
-  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos;
-       cr = text.find('\r', start)) {
-    lines.append(text.substr(start, cr - start));
-    lines += '\n';
-    start = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
-  }
-  lines.append(text.substr(start));
-  return lines;
 }
 
 bool SameWord(const char* value, std::string_view word) {
@@ -172,7 +138,7 @@ std::string EndedText(std::string text) {
 }
 
 std::string PlainText(GMimePart* part) {
-  std::string text = LfLines(Utf8Content(part));
+  std::string text = LfLineEnds(Utf8Content(part));
   GMimeObject* object = GMIME_OBJECT(part);
   if (SameWord(g_mime_object_get_content_type_parameter(object, "format"), "flowed")) {
     const bool deleteSpace =
@@ -312,7 +278,7 @@ void TakeBody(const std::vector<TLeaf>& leaves, TIncomingMessage& message) {
     if (leaf.kind == TLeafKind::Plain) {
       AppendJoined(message.body, leaf.text);
     } else if (leaf.kind == TLeafKind::Html && !plain) {
-      AppendJoined(message.body, EndedText(LfLines(HtmlToText(leaf.text))));
+      AppendJoined(message.body, EndedText(LfLineEnds(HtmlToText(leaf.text))));
       message.htmlOnly = true;
     } else {
       message.attachments.push_back(leaf.part);

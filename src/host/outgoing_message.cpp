@@ -19,7 +19,6 @@ constexpr std::size_t kLongestLine = 998;
 // Where an own address names no usable domain, the ids still need one; .invalid
 // can never clash with a real host.
 constexpr const char* kFallbackDomain = "localhost.invalid";
-constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 std::string Bracketed(std::string_view id) {
   return "<" + OnOneLine(id) + ">";
@@ -166,22 +165,6 @@ std::string SingleByteToUtf8(std::string_view bytes, const TCodePage& codePage) 
   return text;
 }
 
-std::string LfBreaks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      out += text[i];
-      continue;
-    }
-    out += '\n';
-    if (i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-    }
-  }
-  return out;
-}
-
 bool IsDomainByte(char byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.';
@@ -230,9 +213,9 @@ std::string ReplySubject(std::string_view subject) {
 
 std::string BodyForMail(std::string_view outboxBody, const TCodePage& codePage) {
   if (codePage.IsUtf8()) {
-    return LfBreaks(outboxBody);
+    return LfLineEnds(outboxBody);
   }
-  return LfBreaks(SingleByteToUtf8(outboxBody, codePage));
+  return LfLineEnds(SingleByteToUtf8(outboxBody, codePage));
 }
 
 std::string NewMessageId(std::string_view ownAddress) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include <glib.h>
 
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
-constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 char LowerByte(char byte) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
@@ -61,6 +61,21 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return LowerByte(x) == LowerByte(y); });
 }
 
+bool IsValidUtf8(std::string_view text) {
+  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) {
+    return true;
+  }
+  while (!text.empty()) {
+    char32_t character = 0;
+    const std::size_t length = DecodeUtf8Character(text, character);
+    if (length == 0) {
+      return false;
+    }
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
 std::string ValidUtf8(std::string_view text) {
   // GLib's check reads long runs at a time; it refuses a byte 0, which the walk below keeps.
   if (g_utf8_validate_len(text.data(), text.size(), nullptr)) {
@@ -84,4 +99,25 @@ std::string ValidUtf8(std::string_view text) {
     text.remove_prefix(length);
   }
   return valid;
+}
+
+std::string LfLineEnds(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos;
+       cr = text.find('\r', start)) {
+    lines.append(text.substr(start, cr - start));
+    lines += '\n';
+    start = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
+  }
+  lines.append(text.substr(start));
+  return lines;
+}
+
+std::string LfLineEnds(std::string&& text) {
+  if (text.find('\r') == std::string::npos) {
+    return std::move(text);
+  }
+  return LfLineEnds(std::string_view(text));
 }

@@ -20,5 +20,15 @@ std::string Trimmed(std::string_view text);
 std::string LowerCase(std::string_view text);
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
+// What stands in for a character that text cannot be read as.
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// True when the text is UTF-8 throughout; byte 0 counts as a character.
+bool IsValidUtf8(std::string_view text);
 // The text with every byte that starts no UTF-8 character made U+FFFD; byte 0 stays.
 std::string ValidUtf8(std::string_view text);
+
+// Every CR LF and every lone CR made one LF, as mail and the parsed body hold
+// lines; a text of its own is handed back as it is where it holds no CR.
+std::string LfLineEnds(std::string_view text);
+std::string LfLineEnds(std::string&& text);
