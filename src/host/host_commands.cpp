@@ -346,11 +346,12 @@ int FlushCommand(const THostInvocation& invocation, const TEnvironment& environm
   int status = ExitStatus::Success;
   for (const std::string& id : WorkFolderIds(stateRoot)) {
     // A send accepted meanwhile may have taken the folder of the one it replaced.
-    if (!fs::is_directory(stateRoot + "/" + id)) {
+    const std::optional<TWorkFolder> folder = TWorkFolder::Find(stateRoot, id);
+    if (!folder) {
       continue;
     }
     try {
-      if (!FlushFolder(TWorkFolder::Open(stateRoot, id), settings, stateRoot)) {
+      if (!FlushFolder(*folder, settings, stateRoot)) {
         status = kFailure;
       }
     } catch (const std::exception& error) {

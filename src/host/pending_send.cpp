@@ -95,12 +95,10 @@ void RemoveDraft(const TWorkFolder& folder) {
 
 // A send that this one replaced goes with its draft: both are superseded.
 void RemoveReplaced(const std::string& stateRoot, const std::string& id) {
-  if (id.empty() || !fs::is_directory(stateRoot + "/" + id)) {
-    return;
+  if (const std::optional<TWorkFolder> replaced = TWorkFolder::Find(stateRoot, id)) {
+    RemoveDraft(*replaced);
+    replaced->Remove();
   }
-  const TWorkFolder replaced = TWorkFolder::Open(stateRoot, id);
-  RemoveDraft(replaced);
-  replaced.Remove();
 }
 
 // The folder goes once nothing else is left in its outbox: hidden leftovers
@@ -203,24 +201,16 @@ bool SubmitPending(const TWorkFolder& folder, const THostSettings& settings,
 }
 
 void SetAsideReplaced(const TWorkFolder& folder, const std::string& stateRoot) {
-  const std::string id = folder.LoadContext().replaces;
-  if (id.empty() || !fs::is_directory(stateRoot + "/" + id)) {
-    return;
-  }
-  const TWorkFolder replaced = TWorkFolder::Open(stateRoot, id);
-  if (replaced.HasPending()) {
-    replaced.Supersede();
+  const auto replaced = TWorkFolder::Find(stateRoot, folder.LoadContext().replaces);
+  if (replaced && replaced->HasPending()) {
+    replaced->Supersede();
   }
 }
 
 void RestoreReplaced(const TWorkFolder& folder, const std::string& stateRoot) {
-  const std::string id = folder.LoadContext().replaces;
-  if (id.empty() || !fs::is_directory(stateRoot + "/" + id)) {
-    return;
-  }
-  const TWorkFolder replaced = TWorkFolder::Open(stateRoot, id);
-  if (replaced.IsSuperseded() && !replaced.HasPending()) {
-    replaced.Restore();
+  const auto replaced = TWorkFolder::Find(stateRoot, folder.LoadContext().replaces);
+  if (replaced && replaced->IsSuperseded() && !replaced->HasPending()) {
+    replaced->Restore();
   }
 }
 

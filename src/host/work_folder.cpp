@@ -76,10 +76,18 @@ TWorkFolder TWorkFolder::Create(const std::string& stateRoot) {
 }
 
 TWorkFolder TWorkFolder::Open(const std::string& stateRoot, const std::string& id) {
+  std::optional<TWorkFolder> folder = Find(stateRoot, id);
+  if (!folder) {
+    throw EHostFailure("no pending send has the id \"" + id + "\"");
+  }
+  return std::move(*folder);
+}
+
+std::optional<TWorkFolder> TWorkFolder::Find(const std::string& stateRoot, const std::string& id) {
   const bool plainName = !id.empty() && id.find('/') == std::string::npos && id[0] != '.';
   const std::string folder = stateRoot + "/" + id;
   if (!plainName || !fs::is_directory(folder)) {
-    throw EHostFailure("no pending send has the id \"" + id + "\"");
+    return std::nullopt;
   }
   return TWorkFolder(id, folder);
 }

@@ -4,6 +4,7 @@
 // the window has sent, the mail built from it with its envelope and the last
 // error of its submission. A folder holding that mail is a pending send.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class TWorkFolder {
   static TWorkFolder Create(const std::string& stateRoot);
   // An existing folder by its id; raises EHostFailure when there is none.
   static TWorkFolder Open(const std::string& stateRoot, const std::string& id);
+  // The same, or nothing where the id names no folder (any more).
+  static std::optional<TWorkFolder> Find(const std::string& stateRoot, const std::string& id);
 
   const std::string& Id() const { return id; }
   const std::string& Path() const { return path; }
