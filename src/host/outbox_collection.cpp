@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "message/message_reader.h"
 #include "runtime/file_handle.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::string_view kDelivered = ".vtmsg";
 
 std::string FirstRecipient(const std::string& path) {
-  const TMessageRecord record = ReadMessageFile(path);
+  const TMessageRecord record = ReadMessageHeader(path);
   return record.recipients.empty() ? std::string() : record.recipients.front();
 }
 
@@ -46,9 +47,11 @@ TOutboxSend CollectOutbox(const std::string& outbox) {
       }
       continue;
     }
-    const TMessageRecord record = ReadMessageFile(path);
-    if (send.files.empty()) {
-      send.body = record.body;
+    // The files of one Send share their body: it is read from the first alone.
+    const bool first = send.files.empty();
+    TMessageRecord record = first ? ReadMessageFile(path) : ReadMessageHeader(path);
+    if (first) {
+      send.body = std::move(record.body);
       struct stat info {};
       if (::stat(path.c_str(), &info) == 0) {
         send.sentAt = info.st_mtime;

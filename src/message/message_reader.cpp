@@ -33,7 +33,7 @@ void DropZeros(std::string& body) {
              body.end());
 }
 
-TMessageRecord ReadRecord(TTextFileReader& reader) {
+TMessageRecord ReadHeader(TTextFileReader& reader) {
   TMessageRecord record;
   record.sender = BeforeFirstZero(reader.ReadLine());
 
@@ -47,7 +47,11 @@ TMessageRecord ReadRecord(TTextFileReader& reader) {
       record.recipients.push_back(BeforeFirstZero(line));
     }
   }
+  return record;
+}
 
+TMessageRecord ReadRecord(TTextFileReader& reader) {
+  TMessageRecord record = ReadHeader(reader);
   // The body is edited where it lies: with room for typing, the first keys
   // need no copy of a long one.
   record.body = reader.ReadToEnd(kBodyRoom);
@@ -71,4 +75,11 @@ TMessageRecord ReadMessageFile(TFileHandle file) {
 
 TMessageRecord ReadMessageFile(const std::string& path) {
   return ReadMessageFile(OpenForReading(path));
+}
+
+TMessageRecord ReadMessageHeader(const std::string& path) {
+  TTextFileReader reader(OpenForReading(path));
+  TMessageRecord record = ReadHeader(reader);
+  reader.Close();
+  return record;
 }

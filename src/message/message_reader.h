@@ -12,3 +12,6 @@
 
 TMessageRecord ReadMessageFile(TFileHandle file);
 TMessageRecord ReadMessageFile(const std::string& path);
+// The sender, date line and recipients alone, the body left unread: for a
+// host that needs only whom a file is for.
+TMessageRecord ReadMessageHeader(const std::string& path);

@@ -191,6 +191,19 @@ TEST_P(TMessageReaderTest, ReadsTheRecordByTheFormatsRules) {
   EXPECT_EQ(record.body, c.body);
 }
 
+// The header alone follows the same rules, every case of the table over, and
+// leaves the body unread.
+TEST_P(TMessageReaderTest, ReadsTheHeaderAloneByTheSameRules) {
+  const TReadCase& c = GetParam();
+  const std::string path = directory.WriteFile("message", c.file);
+  const TMessageRecord whole = ReadMessageFile(path);
+  const TMessageRecord header = ReadMessageHeader(path);
+  EXPECT_EQ(header.sender, whole.sender);
+  EXPECT_EQ(header.dateLine, whole.dateLine);
+  EXPECT_EQ(header.recipients, whole.recipients);
+  EXPECT_TRUE(header.body.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, TMessageReaderTest, testing::ValuesIn(kReadCases), TCaseName());
 
 // Counts what the reader asks of the file, to show it reads each byte once.
