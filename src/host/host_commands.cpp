@@ -143,9 +143,7 @@ TFileLock TakeReplaced(const std::string& stateRoot, TSendContext& context) {
     throw EHostFailure("the send " + replaced.Id() + " is open in another window already");
   }
   for (const std::string& address : replaced.LoadContext().bcc) {
-    if (std::find(context.bcc.begin(), context.bcc.end(), address) == context.bcc.end()) {
-      context.bcc.push_back(address);
-    }
+    AddOnce(context.bcc, address);
   }
   return std::move(*lock);
 }

@@ -50,12 +50,6 @@ std::string InReplyTo(const TSendContext& context) {
   return context.inReplyTo;
 }
 
-void AddOnce(std::vector<std::string>& list, const std::string& address) {
-  if (std::find(list.begin(), list.end(), address) == list.end()) {
-    list.push_back(address);
-  }
-}
-
 // Runs one clean-up step after acceptance; its failure is told, not raised.
 template <class TStep>
 bool AfterAcceptance(const char* what, TStep step) {

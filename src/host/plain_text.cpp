@@ -1,4 +1,4 @@
-// The host's shared text steps.
+// The host's shared text and list steps.
 
 #include "host/plain_text.h"
 
@@ -40,6 +40,12 @@ std::string Joined(const std::vector<std::string>& items) {
     joined += item;
   }
   return joined;
+}
+
+void AddOnce(std::vector<std::string>& items, const std::string& item) {
+  if (std::find(items.begin(), items.end(), item) == items.end()) {
+    items.push_back(item);
+  }
 }
 
 std::string Trimmed(std::string_view text) {

@@ -13,6 +13,8 @@ std::string OnOneLine(std::string_view text, std::string_view alsoBlanked = {});
 
 // "a, b, c".
 std::string Joined(const std::vector<std::string>& items);
+// Appends the item where the list does not hold it yet.
+void AddOnce(std::vector<std::string>& items, const std::string& item);
 
 // Without the blanks (space, tab, CR, LF) at either end.
 std::string Trimmed(std::string_view text);
