@@ -214,6 +214,21 @@ Mail() {
   "$python" "$flowsDir/flow_mail.py" "$@"
 }
 
+# ExpectReplyHeaders MAIL WHAT: the headers of the reply to the message that
+# MessageEmlWrite writes, as the host built it; WHAT names the mail in a failure.
+ExpectReplyHeaders() {
+  local mail=$1 what=$2 expected
+  for expected in \
+    "From|$ownName <$own>" \
+    "To|Team Desk <desk@example.test>" \
+    "Subject|Re: Quarterly numbers" \
+    "In-Reply-To|<numbers.3@example.test>" \
+    "References|<numbers.1@example.test> <numbers.2@example.test> <numbers.3@example.test>"; do
+    [[ $(Mail header "$mail" "${expected%%|*}") == "${expected#*|}" ]] ||
+      Fail "$what: ${expected%%|*} is '$(Mail header "$mail" "${expected%%|*}")', not '${expected#*|}'"
+  done
+}
+
 # SameSubmissions N M: calls N and M gave the transport the same bytes and envelope.
 SameSubmissions() {
   cmp -s "$submitCalls/$1/stdin" "$submitCalls/$2/stdin" ||

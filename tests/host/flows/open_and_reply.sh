@@ -21,16 +21,7 @@ ExpectReply() {
   [[ $(cat "$(SubmitCall "$call")/argv") == $'-i\n-f\nyou@example.test\n--\ndesk@example.test' ]] ||
     Fail "the arguments of call $call: $(tr '\n' ' ' <"$(SubmitCall "$call")/argv")"
   Mail check "$mail" || Fail "call $call did not get one well-formed message"
-  local expected
-  for expected in \
-    "From|$ownName <$own>" \
-    "To|Team Desk <desk@example.test>" \
-    "Subject|Re: Quarterly numbers" \
-    "In-Reply-To|<numbers.3@example.test>" \
-    "References|<numbers.1@example.test> <numbers.2@example.test> <numbers.3@example.test>"; do
-    [[ $(Mail header "$mail" "${expected%%|*}") == "${expected#*|}" ]] ||
-      Fail "call $call: ${expected%%|*} is '$(Mail header "$mail" "${expected%%|*}")', not '${expected#*|}'"
-  done
+  ExpectReplyHeaders "$mail" "call $call"
   [[ $(Mail header "$mail" Message-ID) =~ ^\<[^@\<\>]+@example\.test\>$ ]] ||
     Fail "call $call: Message-ID $(Mail header "$mail" Message-ID)"
   [[ $(Mail date "$mail") -eq $sendEpoch ]] ||

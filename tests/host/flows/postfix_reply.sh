@@ -28,15 +28,7 @@ mail=$(PostfixDelivered "$instance")
 grep -qx 'Delivered-To: desk@example.test' "$mail" || Fail "not delivered to the Reply-To address: $(head -n 20 "$mail")"
 grep -qx "Return-Path: <$own>" "$mail" || Fail "the envelope sender is not the own address"
 Mail check "$mail" || Fail "the delivered reply is not one well-formed message"
-for expected in \
-  "From|$ownName <$own>" \
-  "To|Team Desk <desk@example.test>" \
-  "Subject|Re: Quarterly numbers" \
-  "In-Reply-To|<numbers.3@example.test>" \
-  "References|<numbers.1@example.test> <numbers.2@example.test> <numbers.3@example.test>"; do
-  [[ $(Mail header "$mail" "${expected%%|*}") == "${expected#*|}" ]] ||
-    Fail "${expected%%|*} is '$(Mail header "$mail" "${expected%%|*}")', not '${expected#*|}'"
-done
+ExpectReplyHeaders "$mail" "the delivered reply"
 [[ $(Mail header "$mail" Message-ID | grep -c .) -eq 1 ]] || Fail "not one Message-ID"
 [[ $(Mail charset "$mail") == utf-8 ]] || Fail "charset $(Mail charset "$mail"), not utf-8"
 cmp -s <(Mail body "$mail") <({ printf '%s' "$typed" | tr -d '\r'; Mail message-file-body "$scratch/record"; }) ||
