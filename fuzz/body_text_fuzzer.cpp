@@ -91,7 +91,8 @@ void CheckEncodingRoundTrip(std::string_view bytes) {
 // The whole text as one paragraph, cut by a grid small enough for the input:
 // each question's answer is the cut that a reading of every position finds.
 void CheckPieceCuts(const TGapBuffer& text) {
-  const TPieceCuts cuts(8, 3);
+  static const TSpaceBreakTest breaks;
+  const TPieceCuts cuts(breaks, 16, 8);
   const std::size_t end = text.Size();
   std::size_t last = 0;
   for (std::size_t at = 0; at < end; ++at) {
@@ -104,7 +105,9 @@ void CheckPieceCuts(const TGapBuffer& text) {
       ++next;
     }
     FuzzCheck(cuts.CutAfter(text, 0, end, at) == next, "the cut after agrees");
-    FuzzCheck(next - last <= 2 * 8 + 4, "no piece outgrows two grids");
+    FuzzCheck(next - last <= cuts.LongestPiece(), "no piece outgrows the longest");
+    FuzzCheck(last == 0 || next == end || next - last >= cuts.LeastPiece(),
+              "no piece inside the paragraph is shorter than the least");
   }
 }
 

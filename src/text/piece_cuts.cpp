@@ -1,78 +1,72 @@
-// TPieceCuts: a space cut is chosen by a hash of the bytes up to the space;
-// grid point k is the character start at or before start + k * grid, and a
-// cut when no space cut falls in the grid length before it.
+// TPieceCuts: the break test reads a copy of the bytes around a grid point,
+// from kBefore before the quarter grid it looks back through to kAfter after
+// the point.
 
 #include "text/piece_cuts.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <string>
 
 #include "text/utf8_bytes.h"
 
 namespace {
 
-// The bytes the choice of a space looks at, the space included.
-constexpr std::size_t kWindow = 8;
+// A character starts at most this many bytes back from any offset.
+constexpr std::size_t kCharacterBytes = 3;
+constexpr std::size_t kShortLook = 64;
 
-}  // namespace
-
-// A cut after the space at position - 1.
-bool TPieceCuts::IsSpaceCut(const TGapBuffer& text, std::size_t start, std::size_t position) const {
-  if (position <= start || text.At(position - 1) != ' ') {
-    return false;
-  }
-  std::uint32_t hash = 2166136261u;
-  for (std::size_t at = position - std::min(position - start, kWindow); at < position; ++at) {
-    hash = (hash ^ static_cast<unsigned char>(text.At(at))) * 16777619u;
-  }
-  return (hash & spacing) == 0;
-}
-
-// Whether a space cut falls in (from, to].
-bool TPieceCuts::SpaceCutIn(const TGapBuffer& text, std::size_t start, std::size_t from,
-                            std::size_t to) const {
-  for (std::size_t at = from + 1; at <= to; ++at) {
-    if (IsSpaceCut(text, start, at)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The end for a grid point at or past it.
-std::size_t TPieceCuts::GridPoint(const TGapBuffer& text, std::size_t start, std::size_t end,
-                                  std::size_t index) const {
-  std::size_t at = start + index * grid;
-  if (at >= end) {
-    return end;
-  }
-  // Back to the start of its character, which is at most three bytes back
-  // also in bytes that are not UTF-8.
-  for (int back = 0; back < 3 && at > start && IsContinuation(text.At(at)); ++back) {
+std::size_t CharacterStart(const TGapBuffer& text, std::size_t start, std::size_t at) {
+  for (std::size_t back = 0; back < kCharacterBytes && at > start && IsContinuation(text.At(at));
+       ++back) {
     --at;
   }
   return at;
 }
 
-bool TPieceCuts::IsGridCut(const TGapBuffer& text, std::size_t start, std::size_t end,
-                           std::size_t position) const {
-  const std::size_t index = (position - start + grid - 1) / grid;
-  if (index == 0 || GridPoint(text, start, end, index) != position) {
-    return false;
+}  // namespace
+
+TPieceCuts::TPieceCuts(const TBreakTest& breakTest, std::size_t gridLength, std::size_t leastLength)
+    : breaks(breakTest), grid(gridLength), least(leastLength), look(gridLength / 4) {}
+
+std::size_t TPieceCuts::Cut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                            std::size_t index) const {
+  if (index == 0) {
+    return start;
   }
-  return !SpaceCutIn(text, start, position - std::min(position - start, grid), position - 1);
+  if ((end - start) / grid < index) {
+    return end;
+  }
+  const std::size_t point = CharacterStart(text, start, start + index * grid);
+  // Prose has a place to break a few bytes back: a short look first spares
+  // the long one's copy.
+  std::size_t found = LastPlace(text, start, end, point, std::min(look, kShortLook), true);
+  if (found == point + 1) {
+    found = LastPlace(text, start, end, point, look, true);
+  }
+  if (found == point + 1) {
+    found = LastPlace(text, start, end, point, look, false);
+  }
+  if (found == point + 1) {
+    found = point;
+  }
+  return end - found >= least ? found : end;
 }
 
-bool TPieceCuts::IsCut(const TGapBuffer& text, std::size_t start, std::size_t end,
-                       std::size_t position) const {
-  if (position == start || position == end) {
-    return true;
-  }
-  return IsSpaceCut(text, start, position) || IsGridCut(text, start, end, position);
+std::size_t TPieceCuts::LastPlace(const TGapBuffer& text, std::size_t start, std::size_t end,
+                                  std::size_t point, std::size_t back, bool lineBreak) const {
+  const std::size_t from =
+      CharacterStart(text, start, point - std::min(point - start, back + TBreakTest::kBefore));
+  const std::size_t after = point + TBreakTest::kAfter;
+  const std::size_t to = after < end ? CharacterStart(text, start, after) : end;
+  const std::string bytes = text.Slice(from, to - from);
+  const TTextWindow window{bytes, from == start, to == end};
+  const std::size_t at = point - from;
+  const std::size_t lower = at - back;
+  const std::size_t found = lineBreak ? breaks.LastLineBreak(window, lower, at)
+                                      : breaks.LastClusterStart(window, lower, at);
+  return found == lower ? point + 1 : from + found;
 }
 
-// The nearest space cut below is searched first; a grid point above it can
-// only be a cut when it is a whole grid length away.
 std::size_t TPieceCuts::CutAtOrBefore(const TGapBuffer& text, std::size_t start, std::size_t end,
                                       std::size_t position) const {
   if (position <= start) {
@@ -81,27 +75,14 @@ std::size_t TPieceCuts::CutAtOrBefore(const TGapBuffer& text, std::size_t start,
   if (position >= end) {
     return end;
   }
-  const std::size_t lower = position - std::min(position - start, 2 * grid + 4);
-  std::size_t best = lower;
-  for (std::size_t at = position; at > lower; --at) {
-    if (IsSpaceCut(text, start, at)) {
-      best = at;
-      break;
+  // The cut of the grid point past position may lie at or before it; the one
+  // before always does.
+  for (std::size_t index = (position - start) / grid + 1;; --index) {
+    const std::size_t cut = Cut(text, start, end, index);
+    if (cut <= position) {
+      return cut;
     }
   }
-  for (std::size_t index = (position - start) / grid + 1; index >= 1; --index) {
-    const std::size_t point = GridPoint(text, start, end, index);
-    if (point > position) {
-      continue;
-    }
-    if (point <= best) {
-      break;
-    }
-    if (IsGridCut(text, start, end, point)) {
-      return point;
-    }
-  }
-  return best;
 }
 
 std::size_t TPieceCuts::CutAfter(const TGapBuffer& text, std::size_t start, std::size_t end,
@@ -109,16 +90,16 @@ std::size_t TPieceCuts::CutAfter(const TGapBuffer& text, std::size_t start, std:
   if (position >= end) {
     return end;
   }
-  const std::size_t limit = std::min(end, position + 2 * grid + 4);
-  std::size_t index = (position - start) / grid + 1;
-  std::size_t nextPoint = GridPoint(text, start, end, index);
-  for (std::size_t at = position + 1; at < limit; ++at) {
-    while (nextPoint < at) {
-      nextPoint = GridPoint(text, start, end, ++index);
-    }
-    if (IsSpaceCut(text, start, at) || (at == nextPoint && IsGridCut(text, start, end, at))) {
-      return at;
+  for (std::size_t index = (position - std::min(position, start)) / grid + 1;; ++index) {
+    const std::size_t cut = Cut(text, start, end, index);
+    if (cut > position) {
+      return cut;
     }
   }
-  return limit;
+}
+
+bool TPieceCuts::IsCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                       std::size_t position) const {
+  return position == start || position == end ||
+         CutAtOrBefore(text, start, end, position) == position;
 }

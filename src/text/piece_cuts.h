@@ -1,25 +1,28 @@
 #pragma once
 // Where a long paragraph is cut into the pieces that are laid out one at a
-// time. A cut falls after a space chosen by the bytes just before it, so that
-// an edit moves no cut but the few next to it and the pieces around it keep
-// their text, and their layouts, through the edits elsewhere. Where such
-// spaces are missing for a whole stretch of the grid, the grid's point is a
-// cut instead, so no piece grows past twice the grid. Every question costs a
-// scan of a few grid lengths at most, at any paragraph length.
+// time. Cut k lies near the grid's point k, start + k * grid, moved back to
+// the last place within a quarter grid where a line may break, else to the
+// last cluster's start there, else to the start of its character; one that
+// would leave the paragraph's last piece shorter than `least` is none. So
+// every piece is between `least` and LongestPiece() long, a screen shows at
+// most one piece start inside a paragraph, and a piece starts where a line
+// could. A cut reads only the bytes near its grid point: an edit moves no cut
+// before it, and finding one costs the same at any paragraph length.
 
 #include <cstddef>
 
+#include "text/break_test.h"
 #include "text/gap_buffer.h"
 
 class TPieceCuts {
  public:
-  static constexpr std::size_t kGrid = 8192;
-  // One space in about 256 is a cut: pieces of a kilobyte or two in prose.
-  static constexpr unsigned kSpacing = 255;
+  static constexpr std::size_t kGrid = 5632;
+  static constexpr std::size_t kLeast = 4096;
 
-  // grid and spacing are for tests to make small.
-  explicit TPieceCuts(std::size_t gridLength = kGrid, unsigned spaceSpacing = kSpacing)
-      : grid(gridLength), spacing(spaceSpacing) {}
+  // grid and least are for tests to make small; least must not pass three
+  // quarters of the grid, less four.
+  explicit TPieceCuts(const TBreakTest& breakTest, std::size_t gridLength = kGrid,
+                      std::size_t leastLength = kLeast);
 
   // In the paragraph [start, end) of text: the last cut at or before position
   // (start itself the first), and the first cut after it (end the last).
@@ -27,21 +30,26 @@ class TPieceCuts {
                             std::size_t position) const;
   std::size_t CutAfter(const TGapBuffer& text, std::size_t start, std::size_t end,
                        std::size_t position) const;
-
-  // Whether a cut falls at position, for a check against the questions
-  // above; and whether it is one for the space before it.
+  // Whether a cut falls at position, for a check against the questions above.
   bool IsCut(const TGapBuffer& text, std::size_t start, std::size_t end,
              std::size_t position) const;
-  bool IsSpaceCut(const TGapBuffer& text, std::size_t start, std::size_t position) const;
+
+  std::size_t LongestPiece() const { return grid + look + 3 + least; }
+  std::size_t LeastPiece() const { return least; }
+  // How far before and after its grid point the bytes lie that place a cut.
+  std::size_t Reach() const { return look + TBreakTest::kBefore + TBreakTest::kAfter + 6; }
 
  private:
-  bool IsGridCut(const TGapBuffer& text, std::size_t start, std::size_t end,
-                 std::size_t position) const;
-  bool SpaceCutIn(const TGapBuffer& text, std::size_t start, std::size_t from,
-                  std::size_t to) const;
-  std::size_t GridPoint(const TGapBuffer& text, std::size_t start, std::size_t end,
-                        std::size_t index) const;
+  // Cut index, or end when there is none.
+  std::size_t Cut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                  std::size_t index) const;
+  // The last place in (point - back, point] where a line may break, or where
+  // a cluster starts; point + 1 when there is none.
+  std::size_t LastPlace(const TGapBuffer& text, std::size_t start, std::size_t end,
+                        std::size_t point, std::size_t back, bool lineBreak) const;
 
+  const TBreakTest& breaks;
   std::size_t grid;
-  unsigned spacing;
+  std::size_t least;
+  std::size_t look;
 };

@@ -17,6 +17,7 @@
 #include "text/body_text.h"
 #include "text/piece_cuts.h"
 #include "toolkit/body/display_text.h"
+#include "toolkit/body/text_boundaries.h"
 
 struct TStretch {
   std::size_t start = 0;
@@ -65,7 +66,7 @@ class TBodyLayout {
  public:
   // A paragraph longer than this is laid out in pieces, cut where TPieceCuts
   // cuts it, so that each edit lays out again only the piece it is in.
-  static constexpr std::size_t kPiece = TPieceCuts::kGrid;
+  static constexpr std::size_t kPiece = 2 * TPieceCuts::kLeast;
 
   explicit TBodyLayout(const TBodyText& text) : body(text) {}
 
@@ -106,7 +107,8 @@ class TBodyLayout {
                    std::size_t position) const;
 
   const TBodyText& body;
-  TPieceCuts cuts;
+  TTextBoundaries boundaries;
+  TPieceCuts cuts{boundaries};
   // The stretches last found: the questions of one key or one drawing are
   // about a few of them, asked again and again.
   mutable std::array<std::optional<TStretch>, 4> recent;
