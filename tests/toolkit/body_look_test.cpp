@@ -168,6 +168,31 @@ TEST_F(BodyLook, TheCaretBlinksOnlyWhileTheBodyHasTheFocus) {
   }
 }
 
+// The blink repaints the caret's place alone, without laying out any text:
+// with the cursor far below the view, where finding its place would walk the
+// lines down to it, as much as with the cursor in the view.
+TEST_F(BodyLook, TheCaretsBlinkLaysOutNoText) {
+  std::string text;
+  for (int line = 0; line < 3000; ++line) {
+    text += "line " + std::to_string(line) + "\r\n";
+  }
+  for (const bool cursorInView : {true, false}) {
+    SCOPED_TRACE(cursorInView ? "the cursor in the view" : "the cursor below it");
+    View()->SetText(text);
+    Show();
+    View()->SetCursorPosition(cursorInView ? 12 : text.size());
+    View()->ScrollToEnd(false);
+    form->button->SetFocus();
+    QGuiApplication::styleHints()->setCursorFlashTime(60);
+    form->memo->SetFocus();
+    QTest::qWait(30);
+    const std::size_t before = View()->LayoutsMade();
+    QTest::qWait(400);
+    EXPECT_EQ(View()->LayoutsMade(), before);
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+  }
+}
+
 class BodyWrap : public BodyLook {
  protected:
   void SetUp() override {

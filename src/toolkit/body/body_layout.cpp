@@ -185,9 +185,10 @@ TStretchLayout& TBodyLayout::At(const TStretch& stretch) {
   auto layout =
       std::make_unique<TStretchLayout>(stretch, body.Bytes(), font, width, wrap, standInInk,
                                        preeditPosition, preeditText, preeditFormats);
-  TStretchLayout& made = *layout;
+  TStretchLayout& laidOut = *layout;
   cache[stretch.start] = std::move(layout);
-  return made;
+  ++made;
+  return laidOut;
 }
 
 TLinePlace TBodyLayout::PlaceOf(std::size_t position) {

@@ -99,6 +99,8 @@ class TBodyLayout {
   qreal HeightOf(const TLinePlace& place);
   std::size_t StartOf(const TLinePlace& place);
 
+  std::size_t LayoutsMade() const { return made; }
+
   // Drops the layouts that the last drawing did not use.
   void KeepOnly(const std::vector<std::size_t>& starts);
 
@@ -118,6 +120,7 @@ class TBodyLayout {
   bool wrap = true;
   QColor standInInk;
   std::unordered_map<std::size_t, std::unique_ptr<TStretchLayout>> cache;
+  std::size_t made = 0;
   std::size_t preeditPosition = 0;
   QString preeditText;
   QList<QTextLayout::FormatRange> preeditFormats;

@@ -10,11 +10,20 @@
 
 #include "toolkit/body/body_view.h"
 
-// Where the caret was drawn and where it is now: a blink or a move of the
-// caret alone repaints no more.
+// Where the caret was drawn and where it is now: a move of the caret alone
+// repaints no more.
 void TBodyView::UpdateCaret() {
   const QRect now = CursorRectAt(editor.Cursor()).toAlignedRect().adjusted(-2, 0, 2, 0);
   viewport()->update(caretArea.united(now));
+}
+
+// A blink repaints where the last drawing put the caret, or would have, and
+// nothing when the caret was out of the view: it lays out no text.
+void TBodyView::BlinkCaret() {
+  caretShown = !caretShown;
+  if (!caretArea.isEmpty()) {
+    viewport()->update(caretArea);
+  }
 }
 
 // The stretch that holds the position, across the view.
@@ -46,6 +55,7 @@ void TBodyView::paintEvent(QPaintEvent* event) {
   TLinePlace place = Top();
   qreal y = Margin() - topShift;
   std::vector<std::size_t> drawn;
+  caretArea = {};
   while (y < viewport()->height()) {
     TStretchLayout& stretch = layout.At(place.stretch);
     const QPointF origin = OriginOf(place, y);
@@ -59,9 +69,8 @@ void TBodyView::paintEvent(QPaintEvent* event) {
     }
     stretch.layout.draw(&painter, origin, selections, clip);
     DrawEscapes(painter, stretch, origin);
-    if (caret && caretAt >= range.start && caretAt <= range.end &&
-        layout.StretchAt(caretAt) == range) {
-      DrawCaret(painter, stretch, origin, caretAt);
+    if (caretAt >= range.start && caretAt <= range.end && layout.StretchAt(caretAt) == range) {
+      DrawCaret(painter, stretch, origin, caretAt, caret);
     }
     drawn.push_back(range.start);
     y = origin.y() + stretch.Height();
@@ -77,14 +86,16 @@ void TBodyView::paintEvent(QPaintEvent* event) {
 }
 
 // The caret, after the text being composed where there is some, and where it
-// was drawn, for the blink to repaint no more.
+// is drawn when shown, for the blink to repaint no more.
 void TBodyView::DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
-                          std::size_t position) {
+                          std::size_t position, bool shown) {
   const int index = stretch.PreeditIndex() >= 0 && !dropShown
                         ? stretch.PreeditIndex() + preeditCursor
                         : stretch.IndexOf(position);
-  stretch.layout.drawCursor(&painter, origin, index,
-                            style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+  if (shown) {
+    stretch.layout.drawCursor(&painter, origin, index,
+                              style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+  }
   const QTextLine line = stretch.layout.lineForTextPosition(index);
   if (line.isValid()) {
     caretArea = QRectF(origin.x() + line.cursorToX(index), origin.y() + line.y(), 1, line.height())

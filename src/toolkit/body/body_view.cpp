@@ -356,8 +356,7 @@ void TBodyView::RestartBlink() {
 
 void TBodyView::timerEvent(QTimerEvent* event) {
   if (event->timerId() == blinkTimer.timerId()) {
-    caretShown = !caretShown;
-    UpdateCaret();
+    BlinkCaret();
     return;
   }
   if (event->timerId() == scrollTimer.timerId()) {

@@ -62,6 +62,8 @@ class TBodyView : public QAbstractScrollArea {
   std::pair<std::size_t, std::size_t> VisualLineAt(std::size_t position);
   // The layout piece that holds the position.
   std::pair<std::size_t, std::size_t> PieceAround(std::size_t position);
+  // How many stretches have been laid out so far: what a moment costs.
+  std::size_t LayoutsMade() const { return layout.LayoutsMade(); }
 
   // The screen reader's edit: [from, to) replaced by text.
   void ReplaceRange(std::size_t from, std::size_t to, const QString& text);
@@ -150,9 +152,10 @@ class TBodyView : public QAbstractScrollArea {
   QPointF OriginOf(const TLinePlace& place, qreal lineTop);
   void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin);
   void DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
-                 std::size_t position);
+                 std::size_t position, bool shown);
   void RestartBlink();
   void UpdateCaret();
+  void BlinkCaret();
   QRectF StretchArea(std::size_t position);
   QMenu* ContextMenu();
   void AutoScroll();
