@@ -94,6 +94,11 @@ void CheckPieceCuts(const TGapBuffer& text) {
   static const TSpaceBreakTest breaks;
   const TPieceCuts cuts(breaks, 16, 8);
   const std::size_t end = text.Size();
+  const std::string bytes = text.Text();
+  const TTextWindow window{bytes, true, true};
+  const auto startsCluster = [&](std::size_t at) {
+    return at == 0 || at == end || breaks.LastClusterStart(window, at - 1, at) == at;
+  };
   std::size_t last = 0;
   for (std::size_t at = 0; at < end; ++at) {
     if (cuts.IsCut(text, 0, end, at)) {
@@ -106,7 +111,9 @@ void CheckPieceCuts(const TGapBuffer& text) {
     }
     FuzzCheck(cuts.CutAfter(text, 0, end, at) == next, "the cut after agrees");
     FuzzCheck(next - last <= cuts.LongestPiece(), "no piece outgrows the longest");
-    FuzzCheck(last == 0 || next == end || next - last >= cuts.LeastPiece(),
+    // A cluster's own cuts fall before a character that starts none.
+    const bool inCluster = !startsCluster(last) || !startsCluster(next);
+    FuzzCheck(last == 0 || next == end || inCluster || next - last >= cuts.LeastPiece(),
               "no piece inside the paragraph is shorter than the least");
   }
 }

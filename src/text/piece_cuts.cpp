@@ -26,10 +26,36 @@ std::size_t CharacterStart(const TGapBuffer& text, std::size_t start, std::size_
 }  // namespace
 
 TPieceCuts::TPieceCuts(const TBreakTest& breakTest, std::size_t gridLength, std::size_t leastLength)
-    : breaks(breakTest), grid(gridLength), least(leastLength), look(gridLength / 4) {}
+    : breaks(breakTest),
+      grid(gridLength),
+      least(leastLength),
+      look(gridLength / 4),
+      step(gridLength / 16) {}
 
-std::size_t TPieceCuts::Cut(const TGapBuffer& text, std::size_t start, std::size_t end,
-                            std::size_t index) const {
+// An ASCII character starts a cluster but after the rare prepended marks, so
+// a step of bytes with one is taken for holding a cluster's start without
+// asking the break test: inside text, where questions are many, it is seldom
+// asked.
+std::size_t TPieceCuts::ClusterCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                                   std::size_t index) const {
+  const std::size_t raw = start + index * step;
+  if (index == 0 || raw >= end) {
+    return end;
+  }
+  const std::size_t point = CharacterStart(text, start, raw);
+  if (point - start < step || end - point < step) {
+    return end;
+  }
+  for (std::size_t at = point; at > point - step; --at) {
+    if (static_cast<unsigned char>(text.At(at)) < 0x80) {
+      return end;
+    }
+  }
+  return LastPlace(text, start, end, point, step, false) == point + 1 ? point : end;
+}
+
+std::size_t TPieceCuts::GridCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                                std::size_t index) const {
   if (index == 0) {
     return start;
   }
@@ -39,12 +65,13 @@ std::size_t TPieceCuts::Cut(const TGapBuffer& text, std::size_t start, std::size
   const std::size_t point = CharacterStart(text, start, start + index * grid);
   // Prose has a place to break a few bytes back: a short look first spares
   // the long one's copy.
+  // Without a cluster's start there is no place to break either.
   std::size_t found = LastPlace(text, start, end, point, std::min(look, kShortLook), true);
-  if (found == point + 1) {
+  if (found == point + 1 && LastPlace(text, start, end, point, look, false) != point + 1) {
     found = LastPlace(text, start, end, point, look, true);
-  }
-  if (found == point + 1) {
-    found = LastPlace(text, start, end, point, look, false);
+    if (found == point + 1) {
+      found = LastPlace(text, start, end, point, look, false);
+    }
   }
   if (found == point + 1) {
     found = point;
@@ -67,6 +94,33 @@ std::size_t TPieceCuts::LastPlace(const TGapBuffer& text, std::size_t start, std
   return found == lower ? point + 1 : from + found;
 }
 
+std::size_t TPieceCuts::LastClusterCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                                       std::size_t floor, std::size_t position) const {
+  // A step's point lies up to a character's length before the step.
+  for (std::size_t index = (position + kCharacterBytes - start) / step + 1;
+       start + index * step > floor; --index) {
+    const std::size_t inside = ClusterCut(text, start, end, index);
+    if (inside <= position && inside > floor) {
+      return inside;
+    }
+  }
+  return end;
+}
+
+std::size_t TPieceCuts::FirstClusterCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                                        std::size_t position, std::size_t limit) const {
+  for (std::size_t index = (position - start) / step + 1;
+       start + index * step < limit + kCharacterBytes; ++index) {
+    const std::size_t inside = ClusterCut(text, start, end, index);
+    if (inside != end && inside > position && inside < limit) {
+      return inside;
+    }
+  }
+  return end;
+}
+
+// Inside a long cluster the steps' cuts come thick: the one found first needs
+// no grid cut where no grid cut can lie beyond it.
 std::size_t TPieceCuts::CutAtOrBefore(const TGapBuffer& text, std::size_t start, std::size_t end,
                                       std::size_t position) const {
   if (position <= start) {
@@ -75,14 +129,24 @@ std::size_t TPieceCuts::CutAtOrBefore(const TGapBuffer& text, std::size_t start,
   if (position >= end) {
     return end;
   }
+  const std::size_t next = (position - start) / grid + 1;
+  const bool nextMayBeBefore = start + next * grid <= position + look + kCharacterBytes;
+  const std::size_t gridAbove = nextMayBeBefore ? position : start + (next - 1) * grid;
+  const std::size_t inside = LastClusterCut(text, start, end, gridAbove, position);
+  if (inside != end) {
+    return inside;
+  }
   // The cut of the grid point past position may lie at or before it; the one
   // before always does.
-  for (std::size_t index = (position - start) / grid + 1;; --index) {
-    const std::size_t cut = Cut(text, start, end, index);
+  std::size_t cut = start;
+  for (std::size_t index = next;; --index) {
+    cut = GridCut(text, start, end, index);
     if (cut <= position) {
-      return cut;
+      break;
     }
   }
+  const std::size_t later = LastClusterCut(text, start, end, cut, gridAbove);
+  return later != end ? later : cut;
 }
 
 std::size_t TPieceCuts::CutAfter(const TGapBuffer& text, std::size_t start, std::size_t end,
@@ -90,12 +154,24 @@ std::size_t TPieceCuts::CutAfter(const TGapBuffer& text, std::size_t start, std:
   if (position >= end) {
     return end;
   }
-  for (std::size_t index = (position - std::min(position, start)) / grid + 1;; ++index) {
-    const std::size_t cut = Cut(text, start, end, index);
+  const std::size_t next = (position - start) / grid + 1;
+  const std::size_t nextPoint = start + next * grid;
+  const std::size_t gridBelow = nextPoint > position + look + kCharacterBytes
+                                    ? nextPoint - look - kCharacterBytes
+                                    : position + 1;
+  const std::size_t inside = FirstClusterCut(text, start, end, position, gridBelow);
+  if (inside != end) {
+    return inside;
+  }
+  std::size_t cut = end;
+  for (std::size_t index = next;; ++index) {
+    cut = GridCut(text, start, end, index);
     if (cut > position) {
-      return cut;
+      break;
     }
   }
+  const std::size_t earlier = FirstClusterCut(text, start, end, gridBelow - 1, cut);
+  return earlier != end ? earlier : cut;
 }
 
 bool TPieceCuts::IsCut(const TGapBuffer& text, std::size_t start, std::size_t end,

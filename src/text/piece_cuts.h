@@ -6,8 +6,11 @@
 // would leave the paragraph's last piece shorter than `least` is none. So
 // every piece is between `least` and LongestPiece() long, a screen shows at
 // most one piece start inside a paragraph, and a piece starts where a line
-// could. A cut reads only the bytes near its grid point: an edit moves no cut
-// before it, and finding one costs the same at any paragraph length.
+// could. Only a cluster longer than a step of the grid's sixteenth has cuts
+// of its own: at each such step inside it, so that no layout ever shapes
+// more of it than a step, as shaping a cluster costs more than its length.
+// A cut reads only the bytes near its point: an edit moves no cut before it,
+// and finding one costs the same at any paragraph length.
 
 #include <cstddef>
 
@@ -35,14 +38,25 @@ class TPieceCuts {
              std::size_t position) const;
 
   std::size_t LongestPiece() const { return grid + look + 3 + least; }
+  // No piece is shorter, but one that starts or ends inside a cluster.
   std::size_t LeastPiece() const { return least; }
+  std::size_t ClusterStep() const { return step; }
   // How far before and after its grid point the bytes lie that place a cut.
   std::size_t Reach() const { return look + TBreakTest::kBefore + TBreakTest::kAfter + 6; }
 
  private:
-  // Cut index, or end when there is none.
-  std::size_t Cut(const TGapBuffer& text, std::size_t start, std::size_t end,
-                  std::size_t index) const;
+  // The cut of grid point index, or of step index inside a cluster; end when
+  // there is none.
+  std::size_t GridCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                      std::size_t index) const;
+  std::size_t ClusterCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                         std::size_t index) const;
+  // The last cluster's cut in (floor, position], the first in (position,
+  // limit); end when there is none.
+  std::size_t LastClusterCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                             std::size_t floor, std::size_t position) const;
+  std::size_t FirstClusterCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                              std::size_t position, std::size_t limit) const;
   // The last place in (point - back, point] where a line may break, or where
   // a cluster starts; point + 1 when there is none.
   std::size_t LastPlace(const TGapBuffer& text, std::size_t start, std::size_t end,
@@ -52,4 +66,5 @@ class TPieceCuts {
   std::size_t grid;
   std::size_t least;
   std::size_t look;
+  std::size_t step;
 };

@@ -106,8 +106,16 @@ TEST(PieceCuts, TheQuestionsAgreeWithEveryCutAndEveryPieceKeepsItsBounds) {
       const std::vector<std::size_t> every = EveryCut(cuts, text, start, end);
       ASSERT_GT(every.size(), 2u);
       for (std::size_t piece = 1; piece < every.size(); ++piece) {
-        ASSERT_GE(every[piece] - every[piece - 1], kLeast);
-        ASSERT_LE(every[piece] - every[piece - 1], cuts.LongestPiece());
+        const std::size_t length = every[piece] - every[piece - 1];
+        ASSERT_LE(length, cuts.LongestPiece());
+        // Inside a long cluster pieces are a step long, so that shaping one
+        // costs little.
+        if (StartsCombiningMark(whole, every[piece - 1])) {
+          ASSERT_LE(length, cuts.ClusterStep() + 3)
+              << "a long piece of a cluster at " << every[piece - 1];
+        } else if (!StartsCombiningMark(whole, every[piece])) {
+          ASSERT_GE(length, kLeast);
+        }
       }
       for (std::size_t cut = 1; cut + 1 < every.size(); ++cut) {
         const std::size_t at = every[cut];
