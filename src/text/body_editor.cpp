@@ -36,8 +36,8 @@ void TBodyEditor::MoveTo(std::size_t position, bool extend) {
 }
 
 void TBodyEditor::Select(std::size_t anchorAt, std::size_t cursorAt) {
-  anchor = Clamped(anchorAt);
-  cursor = Clamped(cursorAt);
+  anchor = OutOfLineBreak(Clamped(anchorAt));
+  cursor = OutOfLineBreak(Clamped(cursorAt));
   history.Seal();
 }
 
@@ -83,13 +83,21 @@ bool TBodyEditor::Redo() {
   return true;
 }
 
-void TBodyEditor::StepOutOfLineBreak() {
+std::size_t TBodyEditor::OutOfLineBreak(std::size_t position) const {
   const TGapBuffer& bytes = Bytes();
-  if (cursor == 0 || cursor >= bytes.Size() || bytes.At(cursor - 1) != '\r' ||
-      bytes.At(cursor) != '\n') {
+  if (position == 0 || position >= bytes.Size() || bytes.At(position - 1) != '\r' ||
+      bytes.At(position) != '\n') {
+    return position;
+  }
+  return position + 1;
+}
+
+void TBodyEditor::StepOutOfLineBreak() {
+  const std::size_t outside = OutOfLineBreak(cursor);
+  if (outside == cursor) {
     return;
   }
-  cursor = anchor = cursor + 1;
+  cursor = anchor = outside;
   // Typing goes on after the break, not inside the step that made it.
   history.Seal();
 }

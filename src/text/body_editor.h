@@ -40,6 +40,7 @@ class TBodyEditor {
   // Moves the cursor; with extend the anchor stays, so the selection grows
   // or shrinks. Positions past the end are the end.
   void MoveTo(std::size_t position, bool extend);
+  // Neither end stays inside a line break: one there goes after it.
   void Select(std::size_t anchorAt, std::size_t cursorAt);
 
   // Replaces [from, to) by bytes and puts the cursor after them; false when
@@ -60,6 +61,8 @@ class TBodyEditor {
 
  private:
   std::size_t Clamped(std::size_t position) const;
+  // The position, or the one after the line break it stands inside.
+  std::size_t OutOfLineBreak(std::size_t position) const;
   // The cursor never stands between the CR and the LF of a line break, after
   // any change however it came: the next key would split the break.
   void StepOutOfLineBreak();

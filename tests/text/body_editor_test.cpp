@@ -87,6 +87,20 @@ TEST_P(BodyEditorSteps, AgreeWithAByteStringAndUndoToTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BodyEditorSteps, testing::ValuesIn(kEditorCases), TCaseName());
 
+// A selection that would end between the CR and the LF of a line break,
+// where typing over it would split the break, takes the whole break.
+TEST(BodyEditor, ASelectionNeverEndsInsideALineBreak) {
+  TBodyEditor editor{"ab\r\ncd"};
+  editor.Select(3, 0);
+  EXPECT_EQ(editor.Anchor(), 4u);
+  EXPECT_EQ(editor.Cursor(), 0u);
+  editor.Select(1, 3);
+  EXPECT_EQ(editor.SelectedBytes(), "b\r\n");
+  editor.Select(3, 3);
+  EXPECT_EQ(editor.Cursor(), 4u);
+  EXPECT_FALSE(editor.HasSelection());
+}
+
 TEST(BodyEditor, TheSelectionIsReplacedWholeAndCollapsesAfterTheNewText) {
   TBodyEditor editor{"Hello world"};
   editor.Select(11, 6);

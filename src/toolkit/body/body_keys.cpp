@@ -159,6 +159,10 @@ void TBodyView::MoveCursor(std::size_t position, bool extend, bool keepColumn) {
 }
 
 void TBodyView::SelectRange(std::size_t anchor, std::size_t cursor) {
+  ChangeSelection(anchor, cursor, true);
+}
+
+void TBodyView::ChangeSelection(std::size_t anchor, std::size_t cursor, bool reveal) {
   EndComposition();
   // A live offer reads the new selection as well; only one that goes keeps its text.
   if (anchor == cursor) {
@@ -166,7 +170,9 @@ void TBodyView::SelectRange(std::size_t anchor, std::size_t cursor) {
   }
   editor.Select(anchor, cursor);
   column = -1;
-  EnsureCursorVisible();
+  if (reveal) {
+    EnsureCursorVisible();
+  }
   UpdateScrollRange();
   SelectionChanged();
 }

@@ -1,7 +1,8 @@
 // TBodyView and the pointer: hit tests, selecting by dragging (by character,
 // by word after a double click, by line after a triple click) with the view
-// scrolling while the pointer is past its edge, the middle button's paste of
-// the primary selection, the wheel, drops and the context menu.
+// scrolling while the pointer is past its edge, the faster the further, a
+// press on the selection that may drag it, the middle button's paste of the
+// primary selection, the wheel and the context menu.
 
 #include <QAction>
 #include <QApplication>
@@ -10,18 +11,23 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/body/body_view.h"
 #include "toolkit/qt_text.h"
 
 namespace {
 
-// How often the view scrolls while a drag is past its edge.
-constexpr int kAutoScrollMs = 50;
+// While a drag is past the view's edge the view scrolls a line at a time,
+// more often the further the pointer is: as Qt's own text views pace it, by
+// the square of the distance, and no less often than this at the nearest.
+constexpr int kAutoScrollSlowestMs = 100;
+constexpr qreal kAutoScrollNear = 7;
 
 }  // namespace
 
@@ -100,16 +106,24 @@ void TBodyView::mousePressEvent(QMouseEvent* event) {
       (point - doubleClickPoint).manhattanLength() <
           QGuiApplication::styleHints()->startDragDistance();
   afterDoubleClick = false;
-  selecting = true;
+  mayDrag = false;
   mousePoint = point;
   if (tripleClick) {
+    selecting = true;
     grain = TGrain::Line;
     grainAnchor = editor.Body().LineAround(position);
     SelectRange(grainAnchor.first, grainAnchor.second);
     return;
   }
+  const bool extend = event->modifiers() & Qt::ShiftModifier;
+  if (!extend && OnSelection(point, position)) {
+    mayDrag = true;
+    dragPoint = point;
+    return;
+  }
+  selecting = true;
   grain = TGrain::Character;
-  MoveCursor(position, event->modifiers() & Qt::ShiftModifier);
+  MoveCursor(position, extend);
 }
 
 void TBodyView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -117,6 +131,7 @@ void TBodyView::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   afterDoubleClick = true;
+  mayDrag = false;
   doubleClickTime = event->timestamp();
   doubleClickPoint = event->position();
   selecting = true;
@@ -129,7 +144,7 @@ void TBodyView::mouseDoubleClickEvent(QMouseEvent* event) {
 // pointer, whole words or lines after a double or triple click.
 void TBodyView::SelectByGrain(std::size_t position) {
   if (grain == TGrain::Character) {
-    MoveCursor(position, true);
+    ChangeSelection(editor.Anchor(), position, false);
     return;
   }
   std::pair<std::size_t, std::size_t> unit{position, position};
@@ -139,44 +154,70 @@ void TBodyView::SelectByGrain(std::size_t position) {
     unit = editor.Body().LineAround(position);
   }
   if (unit.first < grainAnchor.first) {
-    SelectRange(grainAnchor.second, unit.first);
+    ChangeSelection(grainAnchor.second, unit.first, false);
   } else {
-    SelectRange(grainAnchor.first, std::max(unit.second, grainAnchor.second));
+    ChangeSelection(grainAnchor.first, std::max(unit.second, grainAnchor.second), false);
   }
 }
 
 void TBodyView::mouseMoveEvent(QMouseEvent* event) {
-  if (!selecting || !(event->buttons() & Qt::LeftButton)) {
+  if (!(event->buttons() & Qt::LeftButton)) {
+    return;
+  }
+  if (mayDrag) {
+    if ((event->position() - dragPoint).manhattanLength() > QApplication::startDragDistance()) {
+      mayDrag = false;
+      StartDrag();
+    }
+    return;
+  }
+  if (!selecting) {
     return;
   }
   mousePoint = event->position();
-  const bool outside = mousePoint.y() < 0 || mousePoint.y() > viewport()->height();
-  if (outside && !scrollTimer.isActive()) {
-    scrollTimer.start(kAutoScrollMs, this);
-  } else if (!outside) {
+  const int interval = AutoScrollInterval();
+  if (interval < 0) {
     scrollTimer.stop();
+  } else if (!scrollTimer.isActive()) {
+    scrollTimer.start(interval, this);
   }
   SelectByGrain(PositionAt(mousePoint));
 }
 
-void TBodyView::AutoScroll() {
-  if (!selecting) {
-    scrollTimer.stop();
-    return;
-  }
+// How long until the next line scrolls, for the pointer where it is; -1
+// inside the view.
+int TBodyView::AutoScrollInterval() const {
   const qreal height = viewport()->height();
-  if (mousePoint.y() >= 0 && mousePoint.y() <= height) {
+  const qreal past = mousePoint.y() < 0 ? -mousePoint.y() : mousePoint.y() - height;
+  if (past <= 0) {
+    return -1;
+  }
+  const qreal near = kAutoScrollNear / std::max(past, kAutoScrollNear);
+  return std::max(1, static_cast<int>(kAutoScrollSlowestMs * near * near));
+}
+
+void TBodyView::AutoScroll() {
+  const int interval = AutoScrollInterval();
+  if (!selecting || interval < 0) {
     scrollTimer.stop();
     return;
   }
-  ScrollBy(mousePoint.y() < 0 ? -fontMetrics().lineSpacing() : fontMetrics().lineSpacing());
+  scrollTimer.start(interval, this);
+  ScrollLines(mousePoint.y() < 0 ? -1 : 1);
+  const qreal height = viewport()->height();
   SelectByGrain(PositionAt({mousePoint.x(), std::clamp<qreal>(mousePoint.y(), 0, height)}));
 }
 
 void TBodyView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    selecting = false;
-    scrollTimer.stop();
+  if (event->button() != Qt::LeftButton) {
+    return;
+  }
+  selecting = false;
+  scrollTimer.stop();
+  // A press on the selection that dragged nothing is a click.
+  if (mayDrag) {
+    mayDrag = false;
+    MoveCursor(PositionAt(dragPoint), false);
   }
 }
 
@@ -191,12 +232,26 @@ void TBodyView::wheelEvent(QWheelEvent* event) {
   }
   const QPoint pixels = event->pixelDelta();
   if (!pixels.isNull()) {
+    wheelRest = 0;
     ScrollBy(-pixels.y());
   } else {
-    const qreal lines = event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines();
-    ScrollBy(-lines * fontMetrics().lineSpacing());
+    ScrollByWheel(event->angleDelta());
   }
   event->accept();
+}
+
+// By whole lines, as a text view's scroll bar steps, and at most a page at a
+// turn; a turn of less than a line adds up with the next in its direction.
+void TBodyView::ScrollByWheel(QPoint angle) {
+  const qreal lines = -angle.y() / 120.0 * QApplication::wheelScrollLines();
+  if (lines * wheelRest < 0) {
+    wheelRest = 0;
+  }
+  wheelRest += lines;
+  const qreal whole = std::trunc(wheelRest);
+  wheelRest -= whole;
+  const int page = verticalScrollBar()->pageStep();
+  ScrollLines(std::clamp(static_cast<int>(whole), -page, page));
 }
 
 QMenu* TBodyView::ContextMenu() {
@@ -230,41 +285,4 @@ QMenu* TBodyView::ContextMenu() {
 
 void TBodyView::contextMenuEvent(QContextMenuEvent* event) {
   ContextMenu()->popup(event->globalPos());
-}
-
-void TBodyView::dragEnterEvent(QDragEnterEvent* event) {
-  if (readOnly || !event->mimeData()->hasText()) {
-    event->ignore();
-    return;
-  }
-  event->acceptProposedAction();
-}
-
-void TBodyView::dragMoveEvent(QDragMoveEvent* event) {
-  if (readOnly || !event->mimeData()->hasText()) {
-    event->ignore();
-    return;
-  }
-  dropPosition = PositionAt(event->position());
-  dropShown = true;
-  viewport()->update();
-  event->acceptProposedAction();
-}
-
-void TBodyView::dragLeaveEvent(QDragLeaveEvent*) {
-  dropShown = false;
-  viewport()->update();
-}
-
-void TBodyView::dropEvent(QDropEvent* event) {
-  dropShown = false;
-  if (readOnly || !event->mimeData()->hasText()) {
-    event->ignore();
-    return;
-  }
-  const std::size_t position = PositionAt(event->position());
-  const std::string bytes = BodyBytesOf(event->mimeData()->text());
-  event->acceptProposedAction();
-  Edit(position, position, bytes, TEditKind::Whole);
-  setFocus(Qt::MouseFocusReason);
 }

@@ -240,15 +240,17 @@ int TBodyView::PageLines() {
   return std::max(lines, 1);
 }
 
-void TBodyView::ScrollPage(int pages) {
+void TBodyView::ScrollLines(int lines) {
   TLinePlace top = Top();
-  const int lines = PageLines() * std::abs(pages);
-  for (int step = 0; step < lines; ++step) {
-    if (!(pages > 0 ? layout.NextLine(top) : layout.PreviousLine(top))) {
-      break;
-    }
+  for (; lines > 0 && layout.NextLine(top); --lines) {
+  }
+  for (; lines < 0 && layout.PreviousLine(top); ++lines) {
   }
   SetTop(top);
+}
+
+void TBodyView::ScrollPage(int pages) {
+  ScrollLines(PageLines() * pages);
 }
 
 void TBodyView::ScrollToEnd(bool bottom) {

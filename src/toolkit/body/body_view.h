@@ -2,8 +2,8 @@
 // The body's text control: the editable body with its cursor, selection and
 // undo history, drawn a screen at a time from its own buffer. It does what a
 // user expects of a multi-line text field (moving, selecting, the clipboard
-// and the primary selection, undo, the wheel, input methods, drops, a screen
-// reader, a context menu) at the same cost for a body of any size.
+// and the primary selection, undo, the wheel, input methods, drag and drop,
+// a screen reader, a context menu) at the same cost for a body of any size.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -21,6 +21,8 @@
 #include "toolkit/body/primary_selection.h"
 #include "toolkit/edit_words.h"
 
+class QDrag;
+class QMimeData;
 class QMenu;
 
 class TBodyView : public QAbstractScrollArea {
@@ -30,6 +32,10 @@ class TBodyView : public QAbstractScrollArea {
 
   // Called after every change of the text, by the user or the program.
   std::function<void()> onChange;
+  // Runs a drag of the selection to its end, as QDrag::exec does (the
+  // default): for tests, which stand in for the window system's drag loop.
+  std::function<Qt::DropAction(QDrag& drag, Qt::DropActions actions, Qt::DropAction preferred)>
+      runDrag;
 
   const TBodyEditor& Editor() const { return editor; }
   // Takes over the bytes, the body's UTF-8: the cursor at the start, the view
@@ -48,8 +54,10 @@ class TBodyView : public QAbstractScrollArea {
   // The view only, by a page or to an end; the cursor stays.
   void ScrollPage(int pages);
   void ScrollToEnd(bool bottom);
-  // Pixels down (negative: up), as the wheel and a touchpad scroll.
+  // Pixels down (negative: up), as a touchpad scrolls.
   void ScrollBy(qreal pixels);
+  // Whole lines down (negative: up), a line's top at the top of the text.
+  void ScrollLines(int lines);
 
   // For the screen reader and input methods: where a position is drawn, in
   // the viewport's coordinates, and the position under a point.
@@ -103,6 +111,9 @@ class TBodyView : public QAbstractScrollArea {
   bool EditByKey(QKeyEvent* event);
   bool ClipboardByKey(QKeyEvent* event);
   void MoveCursor(std::size_t position, bool extend, bool keepColumn = false);
+  // reveal: the view follows the cursor; a drag of the pointer leaves the
+  // scrolling to the view's own pace past its edge.
+  void ChangeSelection(std::size_t anchor, std::size_t cursor, bool reveal);
 
   // Positions.
   std::size_t PreviousCodePoint(std::size_t position) const;
@@ -159,7 +170,17 @@ class TBodyView : public QAbstractScrollArea {
   QRectF StretchArea(std::size_t position);
   QMenu* ContextMenu();
   void AutoScroll();
+  int AutoScrollInterval() const;
+  void ScrollByWheel(QPoint angle);
   void SelectByGrain(std::size_t position);
+
+  // Dragging the selection.
+  bool OnSelection(QPointF point, std::size_t position);
+  void StartDrag();
+  bool IsOwnDrag(const QDropEvent* event) const;
+  void DropOwnText(QDropEvent* event);
+  // The bytes [from, to) moved or copied to at, selected at their new place.
+  void Transfer(std::size_t from, std::size_t to, std::size_t at, bool copy);
 
   TBodyEditor editor;
   TBodyLayout layout{editor.Body()};
@@ -190,6 +211,15 @@ class TBodyView : public QAbstractScrollArea {
   quint64 doubleClickTime = 0;
   QPointF doubleClickPoint;
   QBasicTimer scrollTimer;
+  // The wheel's turn that came to less than a line, kept for the next turn.
+  qreal wheelRest = 0;
+  // Set by a press on the selection, until the pointer moves far enough to
+  // drag it or is released.
+  bool mayDrag = false;
+  QPointF dragPoint;
+  // The data of the drag this body runs, while it runs.
+  const QMimeData* outgoing = nullptr;
+  bool droppedHere = false;
   QPointer<TPrimarySelection> primaryOffer;
   std::size_t dropPosition = 0;
   bool dropShown = false;
