@@ -10,7 +10,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
-fuzzTargets=(message_reader round_trip body_text message_file_conversion)
+fuzzTargets=(message_reader round_trip body_text body_control message_file_conversion)
 # Long enough to get past the seeds into fresh inputs, short enough for every run.
 fuzzSeconds=20
 scratch=$(mktemp -d)
@@ -56,7 +56,10 @@ Fuzz() {
     corpus=$scratch/corpus-$target
     mkdir "$corpus"
     find "$root/fuzz/corpus" -type f ! -name .gitattributes -exec cp -t "$corpus" {} +
-    TMPDIR=$fileDirectory "$build/fuzz/${target}_fuzzer" -max_total_time="$fuzzSeconds" \
+    # The body control's target runs Qt, whose fonts stay allocated: the
+    # sanitizer build's suppressions, as for the tests.
+    TMPDIR=$fileDirectory LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+      "$build/fuzz/${target}_fuzzer" -max_total_time="$fuzzSeconds" \
       -seed=1 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/crashes/$target-" "$corpus"
   done
