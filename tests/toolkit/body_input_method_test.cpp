@@ -69,6 +69,17 @@ TEST_F(BodyInputMethod, MovingTheCursorEndsTheComposition) {
   EXPECT_EQ(Bytes(), "QHello world");
 }
 
+// The line that End looks at holds the text being composed, which the
+// layout's own text does not: End reads no character past that text.
+TEST_F(BodyInputMethod, EndWhileComposingGoesToTheLinesEnd) {
+  View()->SetText("ab");
+  Show();
+  View()->SetCursorPosition(0);
+  Compose(QString(20, QLatin1Char('i')), 20);
+  QTest::keyClick(View(), Qt::Key_End);
+  EXPECT_EQ(View()->Editor().Cursor(), View()->Editor().Bytes().Size());
+}
+
 TEST_F(BodyInputMethod, TextBeingComposedIsDrawnButStaysOutOfTheBody) {
   View()->SetText("Hello world");
   Show();

@@ -274,7 +274,7 @@ std::pair<std::size_t, std::size_t> TBodyView::VisualLineAt(std::size_t position
   // A line wrapped at a space ends before it, and the last line of a piece
   // before its cut: the cursor at either place stands on the next line.
   const bool wrapped = place.line + 1 < laid.LineCount();
-  const bool atSpace = endIndex > 0 && laid.layout.text().at(endIndex - 1).isSpace();
+  const bool atSpace = endIndex > 0 && laid.CharAt(endIndex - 1).isSpace();
   if (end > start && ((wrapped && atSpace) || (!wrapped && !place.stretch.paragraphEnd))) {
     end = PreviousCharacter(end);
   }

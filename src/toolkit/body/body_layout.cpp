@@ -74,6 +74,16 @@ std::size_t TStretchLayout::PositionOf(int index) const {
   return stretch.start + display.OffsetOf(index);
 }
 
+QChar TStretchLayout::CharAt(int index) const {
+  if (preeditIndex >= 0 && index >= preeditIndex) {
+    if (index < preeditIndex + preeditLength) {
+      return layout.preeditAreaText().at(index - preeditIndex);
+    }
+    index -= preeditLength;
+  }
+  return index >= 0 && index < layout.text().size() ? layout.text().at(index) : QChar();
+}
+
 int TStretchLayout::LineOf(std::size_t position) const {
   const QTextLine line = layout.lineForTextPosition(IndexOf(position));
   return line.isValid() ? line.lineNumber() : std::max(LineCount() - 1, 0);

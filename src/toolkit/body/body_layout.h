@@ -49,6 +49,9 @@ class TStretchLayout {
   int LineOf(std::size_t position) const;
   // The layout's index of the preedit text's start, or -1 without one.
   int PreeditIndex() const { return preeditIndex; }
+  // The character at a layout index, the preedit text's among them: the
+  // layout's own text holds none of it.
+  QChar CharAt(int index) const;
 
  private:
   int preeditIndex = -1;
