@@ -30,12 +30,12 @@ TPieceCuts::TPieceCuts(const TBreakTest& breakTest, std::size_t gridLength, std:
       grid(gridLength),
       least(leastLength),
       look(gridLength / 4),
-      step(gridLength / 16) {}
+      step(std::max<std::size_t>(gridLength / 64, 1)) {}
 
-// An ASCII character starts a cluster but after the rare prepended marks, so
-// a step of bytes with one is taken for holding a cluster's start without
-// asking the break test: inside text, where questions are many, it is seldom
-// asked.
+// An ASCII character or a CJK ideograph starts a cluster but after the rare
+// prepended marks, so a step of bytes with one is taken for holding a
+// cluster's start without asking the break test: inside text, where
+// questions are many, it is seldom asked.
 std::size_t TPieceCuts::ClusterCut(const TGapBuffer& text, std::size_t start, std::size_t end,
                                    std::size_t index) const {
   const std::size_t raw = start + index * step;
@@ -47,7 +47,8 @@ std::size_t TPieceCuts::ClusterCut(const TGapBuffer& text, std::size_t start, st
     return end;
   }
   for (std::size_t at = point; at > point - step; --at) {
-    if (static_cast<unsigned char>(text.At(at)) < 0x80) {
+    const auto byte = static_cast<unsigned char>(text.At(at));
+    if (byte < 0x80 || (byte >= 0xE4 && byte <= 0xE9)) {
       return end;
     }
   }

@@ -6,9 +6,10 @@
 // would leave the paragraph's last piece shorter than `least` is none. So
 // every piece is between `least` and LongestPiece() long, a screen shows at
 // most one piece start inside a paragraph, and a piece starts where a line
-// could. Only a cluster longer than a step of the grid's sixteenth has cuts
-// of its own: at each such step inside it, so that no layout ever shapes
-// more of it than a step, as shaping a cluster costs more than its length.
+// could. Only a cluster longer than a step of the grid's sixty-fourth has
+// cuts of its own: at each such step inside it, so that no layout ever
+// shapes more of it than two steps, as shaping a cluster costs more than its
+// length.
 // A cut reads only the bytes near its point: an edit moves no cut before it,
 // and finding one costs the same at any paragraph length.
 

@@ -19,9 +19,9 @@
 namespace {
 
 const TSpaceBreakTest kBreaks;
-// Small enough for paragraphs of a few hundred bytes to hold many pieces.
-constexpr std::size_t kGrid = 64;
-constexpr std::size_t kLeast = 32;
+// Small enough for paragraphs of a few kilobytes to hold many pieces.
+constexpr std::size_t kGrid = 256;
+constexpr std::size_t kLeast = 128;
 constexpr std::string_view kAcute = "\xCC\x81";  // a combining mark
 
 // Words of a few letters, some with a two-byte letter or a combining accent,
@@ -98,7 +98,7 @@ TEST(PieceCuts, TheQuestionsAgreeWithEveryCutAndEveryPieceKeepsItsBounds) {
     SCOPED_TRACE(paragraphCase.name);
     for (int round = 0; round < 10; ++round) {
       const std::string prefix = "ab\r\n";
-      const std::string paragraph = paragraphCase.make(random, 900);
+      const std::string paragraph = paragraphCase.make(random, 3000);
       const std::string whole = prefix + paragraph + "\r\nz";
       const TGapBuffer text(whole);
       const std::size_t start = prefix.size();
@@ -142,7 +142,7 @@ TEST(PieceCuts, ProseIsCutOnlyAfterASpaceOrInsideALongRun) {
   std::mt19937 random(11);
   const TPieceCuts cuts(kBreaks, kGrid, kLeast);
   for (int round = 0; round < 20; ++round) {
-    const std::string paragraph = Prose(random, 900);
+    const std::string paragraph = Prose(random, 3000);
     const TGapBuffer text(paragraph);
     for (const std::size_t cut : EveryCut(cuts, text, 0, paragraph.size())) {
       if (cut == 0 || cut == paragraph.size() || paragraph[cut - 1] == ' ') {
@@ -163,10 +163,10 @@ TEST(PieceCuts, ACutDependsOnlyOnTheBytesNearItAndItsOffset) {
   // A grid length, so that the grid's points beyond move with the text.
   const std::string inserted = "xyz w" + std::string(kGrid - 6, 'q') + " ";
   for (int round = 0; round < 50; ++round) {
-    const std::string paragraph = Prose(random, 1800);
+    const std::string paragraph = Prose(random, 6000);
     TGapBuffer text(paragraph);
     const std::vector<std::size_t> before = EveryCut(cuts, text, 0, paragraph.size());
-    const std::size_t at = std::uniform_int_distribution<std::size_t>(0, 800)(random);
+    const std::size_t at = std::uniform_int_distribution<std::size_t>(0, 2500)(random);
     text.Insert(at, inserted);
     const std::vector<std::size_t> after =
         EveryCut(cuts, text, 0, paragraph.size() + inserted.size());

@@ -20,34 +20,33 @@ QList<QTextLayout::FormatRange> StandInFormats(const TDisplayText& display, cons
   return formats;
 }
 
-}  // namespace
-
-TStretchLayout::TStretchLayout(const TStretch& range, const TGapBuffer& bytes, const QFont& font,
-                               qreal width, bool wrap, const QColor& standInInk,
-                               std::size_t preeditPosition, const QString& preedit,
-                               const QList<QTextLayout::FormatRange>& preeditFormats)
-    : stretch(range), display(ScreenText(bytes.Slice(range.start, range.end - range.start))) {
-  layout.setText(display.text);
+// The text of a stretch with its preedit text, if any, laid out.
+std::shared_ptr<TLaidText> LayText(std::string_view bytes, const QFont& font, qreal width,
+                                   bool wrap, const QColor& standInInk, int preeditOffset,
+                                   const QString& preedit,
+                                   const QList<QTextLayout::FormatRange>& preeditFormats) {
+  auto laid = std::make_shared<TLaidText>();
+  laid->display = ScreenText(bytes);
+  QTextLayout& layout = laid->layout;
+  layout.setText(laid->display.text);
   layout.setFont(font);
   layout.setCacheEnabled(true);
   QTextOption option;
   option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   option.setUseDesignMetrics(false);
   layout.setTextOption(option);
-  QList<QTextLayout::FormatRange> formats = StandInFormats(display, standInInk);
-  // At a cut the preedit is the later piece's, as the position is.
-  const bool composing =
-      !preedit.isEmpty() && preeditPosition >= range.start &&
-      (preeditPosition < range.end || (preeditPosition == range.end && range.paragraphEnd));
-  if (composing) {
-    preeditIndex = display.IndexOf(preeditPosition - range.start);
-    preeditLength = static_cast<int>(preedit.size());
-    layout.setPreeditArea(preeditIndex, preedit);
+  QList<QTextLayout::FormatRange> formats = StandInFormats(laid->display, standInInk);
+  if (preeditOffset >= 0) {
+    const int index = laid->display.IndexOf(static_cast<std::size_t>(preeditOffset));
+    const int length = static_cast<int>(preedit.size());
+    laid->preeditIndex = index;
+    laid->preeditLength = length;
+    layout.setPreeditArea(index, preedit);
     for (QTextLayout::FormatRange& format : formats) {
-      format.start += format.start >= preeditIndex ? preeditLength : 0;
+      format.start += format.start >= index ? length : 0;
     }
     for (QTextLayout::FormatRange format : preeditFormats) {
-      format.start += preeditIndex;
+      format.start += index;
       formats.append(format);
     }
   }
@@ -56,30 +55,36 @@ TStretchLayout::TStretchLayout(const TStretch& range, const TGapBuffer& bytes, c
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLeadingIncluded(true);
     line.setLineWidth(wrap ? width : 1e9);
-    line.setPosition(QPointF(0, height));
-    height += line.height();
+    line.setPosition(QPointF(0, laid->height));
+    laid->height += line.height();
   }
   layout.endLayout();
+  return laid;
 }
+
+}  // namespace
 
 int TStretchLayout::IndexOf(std::size_t position) const {
   const int index = display.IndexOf(position - std::min(position, stretch.start));
-  return preeditIndex >= 0 && index > preeditIndex ? index + preeditLength : index;
+  const int preeditIndex = laid->preeditIndex;
+  return preeditIndex >= 0 && index > preeditIndex ? index + laid->preeditLength : index;
 }
 
 std::size_t TStretchLayout::PositionOf(int index) const {
+  const int preeditIndex = laid->preeditIndex;
   if (preeditIndex >= 0 && index > preeditIndex) {
-    index = std::max(preeditIndex, index - preeditLength);
+    index = std::max(preeditIndex, index - laid->preeditLength);
   }
   return stretch.start + display.OffsetOf(index);
 }
 
 QChar TStretchLayout::CharAt(int index) const {
+  const int preeditIndex = laid->preeditIndex;
   if (preeditIndex >= 0 && index >= preeditIndex) {
-    if (index < preeditIndex + preeditLength) {
+    if (index < preeditIndex + laid->preeditLength) {
       return layout.preeditAreaText().at(index - preeditIndex);
     }
-    index -= preeditLength;
+    index -= laid->preeditLength;
   }
   return index >= 0 && index < layout.text().size() ? layout.text().at(index) : QChar();
 }
@@ -98,8 +103,7 @@ bool TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap,
   width = newWidth;
   wrap = newWrap;
   standInInk = newStandInInk;
-  cache.clear();
-  recent = {};
+  Clear();
   return true;
 }
 
@@ -187,17 +191,58 @@ bool TBodyLayout::Previous(TStretch& stretch) const {
   return true;
 }
 
+// A stretch with the preedit text is laid out for itself; any other shares
+// the laid text of a stretch with the same bytes.
+std::shared_ptr<TLaidText> TBodyLayout::Lay(const TStretch& stretch) {
+  std::string bytes = body.Bytes().Slice(stretch.start, stretch.end - stretch.start);
+  // At a cut the preedit is the later piece's, as the position is.
+  const bool composing =
+      !preeditText.isEmpty() && preeditPosition >= stretch.start &&
+      (preeditPosition < stretch.end || (preeditPosition == stretch.end && stretch.paragraphEnd));
+  if (composing) {
+    ++made;
+    return LayText(bytes, font, width, wrap, standInInk,
+                   static_cast<int>(preeditPosition - stretch.start), preeditText, preeditFormats);
+  }
+  std::weak_ptr<TLaidText>& shared = byBytes[bytes];
+  if (std::shared_ptr<TLaidText> laid = shared.lock()) {
+    return laid;
+  }
+  ++made;
+  std::shared_ptr<TLaidText> laid =
+      LayText(bytes, font, width, wrap, standInInk, -1, preeditText, preeditFormats);
+  shared = laid;
+  KeepLaid(laid, bytes.size());
+  return laid;
+}
+
+void TBodyLayout::KeepLaid(const std::shared_ptr<TLaidText>& laid, std::size_t bytes) {
+  // About two screens of the shortest pieces.
+  constexpr std::size_t kKeptBytes = 256 * 1024;
+  lastLaid.emplace_back(laid, bytes);
+  lastLaidBytes += bytes;
+  while (lastLaidBytes > kKeptBytes && lastLaid.size() > 1) {
+    lastLaidBytes -= lastLaid.front().second;
+    lastLaid.pop_front();
+  }
+}
+
+void TBodyLayout::Clear() {
+  cache.clear();
+  byBytes.clear();
+  lastLaid.clear();
+  lastLaidBytes = 0;
+  recent = {};
+}
+
 TStretchLayout& TBodyLayout::At(const TStretch& stretch) {
   auto found = cache.find(stretch.start);
   if (found != cache.end() && found->second->stretch == stretch) {
     return *found->second;
   }
-  auto layout =
-      std::make_unique<TStretchLayout>(stretch, body.Bytes(), font, width, wrap, standInInk,
-                                       preeditPosition, preeditText, preeditFormats);
+  auto layout = std::make_unique<TStretchLayout>(stretch, Lay(stretch));
   TStretchLayout& laidOut = *layout;
   cache[stretch.start] = std::move(layout);
-  ++made;
   return laidOut;
 }
 
@@ -253,4 +298,5 @@ void TBodyLayout::KeepOnly(const std::vector<std::size_t>& starts) {
       ++entry;
     }
   }
+  std::erase_if(byBytes, [](const auto& entry) { return entry.second.expired(); });
 }

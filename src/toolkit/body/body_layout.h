@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "text/body_text.h"
@@ -28,35 +30,44 @@ struct TStretch {
   bool operator==(const TStretch&) const = default;
 };
 
+// A stretch's text laid out: a function of its bytes, the preedit text in it
+// and the body's font, width, wrapping and stand-ins' colour, so that
+// stretches of the same bytes share one, as the many pieces of a cluster or
+// of a repeated run do.
+struct TLaidText {
+  TDisplayText display;
+  QTextLayout layout;
+  // The layout's index of the preedit text's start, or -1 without one.
+  int preeditIndex = -1;
+  int preeditLength = 0;
+  qreal height = 0;
+};
+
 class TStretchLayout {
+ private:
+  std::shared_ptr<TLaidText> laid;
+
  public:
-  // With preedit text, it is shown at the preedit position of the stretch.
-  TStretchLayout(const TStretch& stretch, const TGapBuffer& bytes, const QFont& font, qreal width,
-                 bool wrap, const QColor& standInInk, std::size_t preeditPosition,
-                 const QString& preedit, const QList<QTextLayout::FormatRange>& preeditFormats);
+  TStretchLayout(const TStretch& range, std::shared_ptr<TLaidText> text)
+      : laid(std::move(text)), stretch(range), display(laid->display), layout(laid->layout) {}
 
   // Moved when an edit before it changes its place, not its text.
   TStretch stretch;
-  const TDisplayText display;
-  QTextLayout layout;
+  const TDisplayText& display;
+  QTextLayout& layout;
 
+  const std::shared_ptr<TLaidText>& Laid() const { return laid; }
   int LineCount() const { return layout.lineCount(); }
   QTextLine Line(int line) const { return layout.lineAt(line); }
-  qreal Height() const { return height; }
+  qreal Height() const { return laid->height; }
   // Between a byte position of the stretch and the index of its layout.
   int IndexOf(std::size_t position) const;
   std::size_t PositionOf(int index) const;
   int LineOf(std::size_t position) const;
-  // The layout's index of the preedit text's start, or -1 without one.
-  int PreeditIndex() const { return preeditIndex; }
+  int PreeditIndex() const { return laid->preeditIndex; }
   // The character at a layout index, the preedit text's among them: the
   // layout's own text holds none of it.
   QChar CharAt(int index) const;
-
- private:
-  int preeditIndex = -1;
-  int preeditLength = 0;
-  qreal height = 0;
 };
 
 // A line on the screen: the stretch it is in and its number there.
@@ -80,10 +91,7 @@ class TBodyLayout {
   // The text's bytes [from, to) were replaced by inserted bytes: the stretches
   // of the paragraphs it touched are laid out anew, the others moved.
   void Edited(std::size_t from, std::size_t to, std::size_t inserted);
-  void Clear() {
-    cache.clear();
-    recent = {};
-  }
+  void Clear();
   // Lays out the cursor's stretch with text being composed at position.
   void SetPreedit(std::size_t position, const QString& text,
                   const QList<QTextLayout::FormatRange>& formats);
@@ -103,6 +111,7 @@ class TBodyLayout {
   std::size_t StartOf(const TLinePlace& place);
 
   std::size_t LayoutsMade() const { return made; }
+  std::size_t LongestPiece() const { return cuts.LongestPiece(); }
 
   // Drops the layouts that the last drawing did not use.
   void KeepOnly(const std::vector<std::size_t>& starts);
@@ -110,19 +119,27 @@ class TBodyLayout {
  private:
   TStretch PieceAt(std::size_t paragraphStart, std::size_t paragraphEnd,
                    std::size_t position) const;
+  std::shared_ptr<TLaidText> Lay(const TStretch& stretch);
+  void KeepLaid(const std::shared_ptr<TLaidText>& laid, std::size_t bytes);
 
   const TBodyText& body;
   TTextBoundaries boundaries;
   TPieceCuts cuts{boundaries};
   // The stretches last found: the questions of one key or one drawing are
   // about a few of them, asked again and again.
-  mutable std::array<std::optional<TStretch>, 4> recent;
+  mutable std::array<std::optional<TStretch>, 64> recent;
   mutable std::size_t recentNext = 0;
   QFont font;
   qreal width = 0;
   bool wrap = true;
   QColor standInInk;
   std::unordered_map<std::size_t, std::unique_ptr<TStretchLayout>> cache;
+  // The laid texts of the stretches in the cache, by their bytes, and those
+  // laid out last, kept a while for the stretches that an edit before them
+  // cuts otherwise, whose bytes come round again in a repeated run.
+  std::unordered_map<std::string, std::weak_ptr<TLaidText>> byBytes;
+  std::deque<std::pair<std::shared_ptr<TLaidText>, std::size_t>> lastLaid;
+  std::size_t lastLaidBytes = 0;
   std::size_t made = 0;
   std::size_t preeditPosition = 0;
   QString preeditText;

@@ -46,6 +46,7 @@ void TBodyView::SetText(std::string utf8) {
   const std::size_t removed = editor.Bytes().Size();
   editor.Reset(std::move(utf8));
   layout.Clear();
+  lastPage.known = false;
   topPosition = 0;
   topShift = 0;
   TextChanged(0, removed, editor.Bytes().Size());
@@ -85,6 +86,7 @@ void TBodyView::Configure() {
   // The top stays on the line that holds it, now wrapped anew.
   if (relaid) {
     topPosition = layout.StartOf(layout.PlaceOf(topPosition));
+    lastPage.known = false;
   }
 }
 
@@ -105,6 +107,7 @@ void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t i
     topPosition = from + (topPosition - std::min(topPosition, from + removed)) + inserted;
     topPosition = std::min(topPosition, editor.Bytes().Size());
   }
+  BottomEdited(from, removed, inserted);
   EnsureCursorVisible();
   UpdateScrollRange();
   RestartBlink();
@@ -293,10 +296,50 @@ void TBodyView::ScrollToCursor() {
 
 // The hidden bar counts the body's lines, so that its value tells how far
 // down the view is and its maximum where the view ends.
+// The line of the last page's top: found by laying out the last page, which
+// an edit elsewhere leaves where it was.
+std::size_t TBodyView::BottomLine() {
+  if (lastPage.known) {
+    return lastPage.line;
+  }
+  const TLineIndex& lines = editor.Body().Lines();
+  lastPage.start = layout.StartOf(BottomTop());
+  lastPage.line = lines.LineOf(lastPage.start);
+  lastPage.linesAfter = lines.LineCount() - lastPage.line;
+  lastPage.paragraphStart = lines.LineStart(lastPage.line);
+  lastPage.known = true;
+  return lastPage.line;
+}
+
+// An edit before the last page's paragraph moves it; one in that paragraph
+// far enough before the page's top, without a line break, leaves the page's
+// top in it, so that the line stays the same. Any other finds it anew.
+void TBodyView::BottomEdited(std::size_t from, std::size_t removed, std::size_t inserted) {
+  if (!lastPage.known) {
+    return;
+  }
+  const std::size_t to = from + removed;
+  const auto moved = [&](std::size_t position) { return position - removed + inserted; };
+  const std::size_t lineCount = editor.Body().Lines().LineCount();
+  if (to + 2 <= lastPage.paragraphStart) {
+    lastPage.paragraphStart = moved(lastPage.paragraphStart);
+    lastPage.start = moved(lastPage.start);
+    lastPage.line = lineCount - lastPage.linesAfter;
+    return;
+  }
+  const bool inParagraph = from >= lastPage.paragraphStart &&
+                           to + 2 * layout.LongestPiece() <= lastPage.start &&
+                           lineCount - lastPage.line == lastPage.linesAfter;
+  if (inParagraph) {
+    lastPage.start = moved(lastPage.start);
+    return;
+  }
+  lastPage.known = false;
+}
+
 void TBodyView::UpdateScrollRange() {
   const TLineIndex& lines = editor.Body().Lines();
-  const TLinePlace bottomTop = BottomTop();
-  const auto maximum = static_cast<int>(lines.LineOf(layout.StartOf(bottomTop)));
+  const auto maximum = static_cast<int>(BottomLine());
   QScrollBar* bar = verticalScrollBar();
   const QSignalBlocker blocker(bar);
   bar->setRange(0, maximum);
@@ -306,6 +349,7 @@ void TBodyView::UpdateScrollRange() {
 
 void TBodyView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  lastPage.known = false;
   Configure();
   UpdateScrollRange();
 }
@@ -315,6 +359,7 @@ void TBodyView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
       event->type() == QEvent::StyleChange) {
     layout.Clear();
+    lastPage.known = false;
     Configure();
     UpdateScrollRange();
     viewport()->update();

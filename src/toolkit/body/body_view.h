@@ -160,6 +160,8 @@ class TBodyView : public QAbstractScrollArea {
   void EnsureCursorVisible();
   void ScrollToCursor();
   void UpdateScrollRange();
+  std::size_t BottomLine();
+  void BottomEdited(std::size_t from, std::size_t removed, std::size_t inserted);
   QPointF OriginOf(const TLinePlace& place, qreal lineTop);
   void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin);
   void DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
@@ -190,6 +192,14 @@ class TBodyView : public QAbstractScrollArea {
   std::size_t topPosition = 0;
   // The stretches of the view's lowest page, kept laid out for the scroll range.
   std::vector<std::size_t> bottomStretches;
+  // Where the lowest page's top was last found, while no edit moved it.
+  struct TBottom {
+    bool known = false;
+    std::size_t start = 0;
+    std::size_t line = 0;
+    std::size_t linesAfter = 0;
+    std::size_t paragraphStart = 0;
+  } lastPage;
   qreal topShift = 0;
   qreal column = -1;  // the x that Up and Down keep, -1: the cursor's own
 
