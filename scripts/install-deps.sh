@@ -24,8 +24,9 @@ packages+=(lintian desktop-file-utils)
 # The host reads and builds messages with GMime; its tests send through msmtp to
 # SMTP servers of their own on aiosmtpd.
 packages+=(libgmime-3.0-dev msmtp python3-aiosmtpd)
-# A notification service of the tests' own on a private session bus.
-packages+=(dbus-daemon python3-gi)
+# A notification service of the tests' own on a private session bus, and the
+# accessibility bus a screen-reader client of the tests' own talks to the window on.
+packages+=(dbus-daemon python3-gi at-spi2-core)
 
 # Only the first-paint benchmark uses these: the dialog tools it measures beside ours,
 # and GNU time for the children's peak memory.

@@ -384,6 +384,22 @@ TEST_F(BodyAccessible, EditsThroughTheScreenReaderChangeTheBytes) {
   EXPECT_EQ(Text()->characterCount(), 38);
 }
 
+// An edit that names an offset past either end of the text changes nothing,
+// rather than taking the nearest end for it.
+TEST_F(BodyAccessible, EditsOutsideTheTextChangeNothing) {
+  View()->SetText("Hello");
+  Show();
+  Editable()->insertText(2147483647, QStringLiteral("q"));
+  Editable()->insertText(6, QStringLiteral("q"));
+  Editable()->insertText(-1, QStringLiteral("q"));
+  Editable()->deleteText(1, 2147483647);
+  Editable()->deleteText(-5, 1);
+  Editable()->replaceText(0, 6, QStringLiteral("q"));
+  EXPECT_EQ(Bytes(), "Hello");
+  Editable()->insertText(5, QStringLiteral("!"));
+  EXPECT_EQ(Bytes(), "Hello!");
+}
+
 // A screen reader speaks what an edit took out and put in from its report.
 TEST_F(BodyAccessible, AnEditReportsWhatItRemovedAndInserted) {
   View()->SetText(std::string(kBody));

@@ -121,10 +121,15 @@ class TBodyAccessible : public QAccessibleWidget,
     return textAtOffset(Offset(unitEnd), boundary, start, end);
   }
 
-  // Editable text.
+  // Editable text, only within the text: an offset past either end is no
+  // place of it.
   void deleteText(int start, int end) override { replaceText(start, end, {}); }
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int start, int end, const QString& text) override {
+    const int count = characterCount();
+    if (start < 0 || end < 0 || start > count || end > count) {
+      return;
+    }
     body->ReplaceRange(Position(start), Position(end), text);
   }
 
