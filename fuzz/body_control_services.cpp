@@ -89,22 +89,27 @@ TExpected TControlDriver::Accessible(const TStep& step) {
   const std::size_t from = ModelPosition(bytes, first);
   const std::size_t to = ModelPosition(bytes, second);
   const QString inserted = QString::fromStdU16String(step.text);
+  // An edit at an offset past either end of the text changes nothing.
+  const int count = text->characterCount();
+  const bool inText = first >= 0 && first <= count && second >= 0 && second <= count;
+  const bool firstInText = first >= 0 && first <= count;
   const bool writable = !view->IsReadOnly();
   TExpected expected;
   switch (static_cast<TCall>(step.choice % kCalls)) {
     case TCall::Insert:
-      expected = writable ? Replaced(bytes, from, from, ModelBytesOf(step.text)) : TExpected{};
+      expected = writable && firstInText ? Replaced(bytes, from, from, ModelBytesOf(step.text))
+                                         : TExpected{};
       editable->insertText(first, inserted);
       break;
     case TCall::Delete:
-      expected =
-          writable ? Replaced(bytes, std::min(from, to), std::max(from, to), {}) : TExpected{};
+      expected = writable && inText ? Replaced(bytes, std::min(from, to), std::max(from, to), {})
+                                    : TExpected{};
       editable->deleteText(first, second);
       break;
     case TCall::Replace:
-      expected = writable ? Replaced(bytes, std::min(from, to), std::max(from, to),
-                                     ModelBytesOf(step.text))
-                          : TExpected{};
+      expected = writable && inText ? Replaced(bytes, std::min(from, to), std::max(from, to),
+                                               ModelBytesOf(step.text))
+                                    : TExpected{};
       editable->replaceText(first, second, inserted);
       break;
     case TCall::Select:

@@ -92,7 +92,7 @@ void CheckEncodingRoundTrip(std::string_view bytes) {
 // each question's answer is the cut that a reading of every position finds.
 void CheckPieceCuts(const TGapBuffer& text) {
   static const TSpaceBreakTest breaks;
-  const TPieceCuts cuts(breaks, 64, 32);
+  const TPieceCuts cuts(breaks, 64, 32, 4);
   const std::size_t end = text.Size();
   const std::string bytes = text.Text();
   const TTextWindow window{bytes, true, true};

@@ -162,7 +162,7 @@ echo "idle CPU over 10 s, the cursor below the view, the caret blinking: % of on
 echo "  5,000,000 accents: $(IdleCpu "$work/accents-5m.vtmsg") (goal under 1)"
 echo "  1 KB of prose:     $(IdleCpu "$work/prose.vtmsg")"
 
-xclip -selection clipboard -i "$work/paste.txt" &
+xclip -selection clipboard -i "$work/paste.txt" 2>/dev/null &
 clipboardOwner=$!
 sleep 1
 pid=$(StartWindow "$work/20mb.vtmsg")

@@ -23,18 +23,49 @@ std::size_t CharacterStart(const TGapBuffer& text, std::size_t start, std::size_
   return at;
 }
 
+// The code point that starts at at, or 0 for bytes that start none.
+char32_t CodePointAt(const TGapBuffer& text, std::size_t end, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text.At(at));
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (at + length > end) {
+    return 0;
+  }
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t next = 1; next < length; ++next) {
+    value = (value << 6) | (static_cast<unsigned char>(text.At(at + next)) & 0x3F);
+  }
+  return value;
+}
+
+// Letters of the common scripts and pictographs, which start a cluster but
+// after the rare prepended marks, and a pictograph also after a joiner.
+bool SurelyStartsCluster(char32_t value, char32_t before) {
+  constexpr std::pair<char32_t, char32_t> kLetters[] = {
+      {0x0000, 0x007F}, {0x00C0, 0x024F}, {0x0370, 0x03FF}, {0x0400, 0x0481}, {0x05D0, 0x05EA},
+      {0x0620, 0x064A}, {0x0905, 0x0939}, {0x0E01, 0x0E30}, {0x0E40, 0x0E46}, {0x3040, 0x3098},
+      {0x309B, 0x30FF}, {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3}};
+  for (const auto& [first, last] : kLetters) {
+    if (value >= first && value <= last) {
+      return true;
+    }
+  }
+  const bool pictograph = value >= 0x1F300 && value <= 0x1FAFF;
+  const bool skinTone = value >= 0x1F3FB && value <= 0x1F3FF;
+  return pictograph && !skinTone && before != 0x200D;
+}
+
 }  // namespace
 
-TPieceCuts::TPieceCuts(const TBreakTest& breakTest, std::size_t gridLength, std::size_t leastLength)
+TPieceCuts::TPieceCuts(const TBreakTest& breakTest, std::size_t gridLength, std::size_t leastLength,
+                       std::size_t clusterStep)
     : breaks(breakTest),
       grid(gridLength),
       least(leastLength),
       look(gridLength / 4),
-      step(std::max<std::size_t>(gridLength / 64, 1)) {}
+      step(clusterStep) {}
 
-// An ASCII character or a CJK ideograph starts a cluster but after the rare
-// prepended marks, so a step of bytes with one is taken for holding a
-// cluster's start without asking the break test: inside text, where
+// A step with a character that surely starts a cluster is taken for one with
+// a cluster's start without asking the break test: inside text, where
 // questions are many, it is seldom asked.
 std::size_t TPieceCuts::ClusterCut(const TGapBuffer& text, std::size_t start, std::size_t end,
                                    std::size_t index) const {
@@ -46,11 +77,16 @@ std::size_t TPieceCuts::ClusterCut(const TGapBuffer& text, std::size_t start, st
   if (point - start < step || end - point < step) {
     return end;
   }
-  for (std::size_t at = point; at > point - step; --at) {
-    const auto byte = static_cast<unsigned char>(text.At(at));
-    if (byte < 0x80 || (byte >= 0xE4 && byte <= 0xE9)) {
+  char32_t after = 0;
+  for (std::size_t at = point + 1; at-- > point - step;) {
+    if (IsContinuation(text.At(at))) {
+      continue;
+    }
+    const char32_t value = CodePointAt(text, end, at);
+    if (after != 0 && SurelyStartsCluster(after, value)) {
       return end;
     }
+    after = value;
   }
   return LastPlace(text, start, end, point, step, false) == point + 1 ? point : end;
 }

@@ -6,10 +6,9 @@
 // would leave the paragraph's last piece shorter than `least` is none. So
 // every piece is between `least` and LongestPiece() long, a screen shows at
 // most one piece start inside a paragraph, and a piece starts where a line
-// could. Only a cluster longer than a step of the grid's sixty-fourth has
-// cuts of its own: at each such step inside it, so that no layout ever
-// shapes more of it than two steps, as shaping a cluster costs more than its
-// length.
+// could. Only a cluster longer than a step of 16 bytes has cuts of its own:
+// at each such step inside it, so that no layout ever shapes more of it than
+// two steps, as shaping a cluster costs more than its length.
 // A cut reads only the bytes near its point: an edit moves no cut before it,
 // and finding one costs the same at any paragraph length.
 
@@ -22,11 +21,12 @@ class TPieceCuts {
  public:
   static constexpr std::size_t kGrid = 5632;
   static constexpr std::size_t kLeast = 4096;
+  static constexpr std::size_t kStep = 16;
 
-  // grid and least are for tests to make small; least must not pass three
-  // quarters of the grid, less four.
+  // grid, least and step are for tests to make small; least must not pass
+  // three quarters of the grid, less four.
   explicit TPieceCuts(const TBreakTest& breakTest, std::size_t gridLength = kGrid,
-                      std::size_t leastLength = kLeast);
+                      std::size_t leastLength = kLeast, std::size_t clusterStep = kStep);
 
   // In the paragraph [start, end) of text: the last cut at or before position
   // (start itself the first), and the first cut after it (end the last).

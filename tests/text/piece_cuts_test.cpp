@@ -22,6 +22,7 @@ const TSpaceBreakTest kBreaks;
 // Small enough for paragraphs of a few kilobytes to hold many pieces.
 constexpr std::size_t kGrid = 256;
 constexpr std::size_t kLeast = 128;
+constexpr std::size_t kStep = 16;
 constexpr std::string_view kAcute = "\xCC\x81";  // a combining mark
 
 // Words of a few letters, some with a two-byte letter or a combining accent,
@@ -93,7 +94,7 @@ const TParagraphCase kParagraphs[] = {
 
 TEST(PieceCuts, TheQuestionsAgreeWithEveryCutAndEveryPieceKeepsItsBounds) {
   std::mt19937 random(20250314);
-  const TPieceCuts cuts(kBreaks, kGrid, kLeast);
+  const TPieceCuts cuts(kBreaks, kGrid, kLeast, kStep);
   for (const TParagraphCase& paragraphCase : kParagraphs) {
     SCOPED_TRACE(paragraphCase.name);
     for (int round = 0; round < 10; ++round) {
@@ -110,8 +111,10 @@ TEST(PieceCuts, TheQuestionsAgreeWithEveryCutAndEveryPieceKeepsItsBounds) {
         ASSERT_LE(length, cuts.LongestPiece());
         // Inside a long cluster pieces are a step long, so that shaping one
         // costs little.
+        // The last piece of a cluster takes the rest, less than a step more.
+        const std::size_t steps = every[piece] == end ? 2 : 1;
         if (StartsCombiningMark(whole, every[piece - 1])) {
-          ASSERT_LE(length, cuts.ClusterStep() + 3)
+          ASSERT_LE(length, steps * cuts.ClusterStep() + 3)
               << "a long piece of a cluster at " << every[piece - 1];
         } else if (!StartsCombiningMark(whole, every[piece])) {
           ASSERT_GE(length, kLeast);
@@ -140,7 +143,7 @@ TEST(PieceCuts, TheQuestionsAgreeWithEveryCutAndEveryPieceKeepsItsBounds) {
 // every cut follows a space but inside a run without one longer than that.
 TEST(PieceCuts, ProseIsCutOnlyAfterASpaceOrInsideALongRun) {
   std::mt19937 random(11);
-  const TPieceCuts cuts(kBreaks, kGrid, kLeast);
+  const TPieceCuts cuts(kBreaks, kGrid, kLeast, kStep);
   for (int round = 0; round < 20; ++round) {
     const std::string paragraph = Prose(random, 3000);
     const TGapBuffer text(paragraph);
@@ -159,7 +162,7 @@ TEST(PieceCuts, ProseIsCutOnlyAfterASpaceOrInsideALongRun) {
 
 TEST(PieceCuts, ACutDependsOnlyOnTheBytesNearItAndItsOffset) {
   std::mt19937 random(7);
-  const TPieceCuts cuts(kBreaks, kGrid, kLeast);
+  const TPieceCuts cuts(kBreaks, kGrid, kLeast, kStep);
   // A grid length, so that the grid's points beyond move with the text.
   const std::string inserted = "xyz w" + std::string(kGrid - 6, 'q') + " ";
   for (int round = 0; round < 50; ++round) {
