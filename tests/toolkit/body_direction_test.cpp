@@ -1,7 +1,8 @@
 // The arrow keys in every direction of text, against Qt's own field: the same
 // paragraph in the body control and in a QPlainTextEdit, the same keys sent
 // to both, and the cursor compared after every key. In a right-to-left
-// paragraph Left goes on in the text and Right back, by character and by word.
+// paragraph Left goes on in the text and Right back, by character and by word;
+// in every script a character is a whole cluster and a word what Qt's is.
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -41,6 +42,12 @@ const std::vector<TKey> kWalk = {kLeft,        kLeft,      kLeft,       kRight, 
                                  kWordLeft,    kWordRight, kSelectLeft, kSelectLeft, kRight,
                                  kSelectRight, kLeft,      kWordLeft,   kWordLeft,   kWordLeft};
 
+// From the start of a paragraph that runs left to right, on into it.
+const std::vector<TKey> kForwardWalk = {kRight,       kRight,       kRight, kWordRight, kWordRight,
+                                        kSelectRight, kSelectRight, kLeft,  kWordLeft,  kRight,
+                                        kSelectLeft,  kWordRight,   kRight, kRight,     kWordRight,
+                                        kSelectRight, kWordLeft,    kLeft,  kLeft};
+
 const TDirectionCase kDirectionCases[] = {
     {.name = "latin", .text = "hello brave new world", .keys = kWalk},
     {.name = "arabic", .text = "مرحبا بالعالم الجميل اليوم", .keys = kWalk},
@@ -48,6 +55,17 @@ const TDirectionCase kDirectionCases[] = {
     {.name = "hebrew_with_latin_and_digits", .text = "שלום abc 123 עולם טוב", .keys = kWalk},
     {.name = "latin_with_hebrew", .text = "abc שלום עולם def", .keys = kWalk},
     {.name = "arabic_after_a_neutral_start", .text = "123 مرحبا بالعالم", .keys = kWalk},
+    {.name = "devanagari", .text = "हिन्दी भाषा में लिखा गया", .keys = kForwardWalk},
+    {.name = "thai", .text = "ภาษาไทยเป็นภาษาที่สวยงาม มาก", .keys = kForwardWalk},
+    {.name = "emoji_with_zwj_and_flags",
+     .text =
+         "ok \U0001F468\u200D\U0001F469\u200D\U0001F467 and \U0001F1F8\U0001F1EA \U0001F600 end",
+     .keys = kForwardWalk},
+    {.name = "combining_marks",
+     .text = "cafe\u0301 na\u0308ive re\u0301sume\u0301 x",
+     .keys = kForwardWalk},
+    {.name = "cjk", .text = "中文文本没有空格但是每个字", .keys = kForwardWalk},
+    {.name = "tabs", .text = "a\tb\t\tc d\te", .keys = kForwardWalk},
 };
 
 class BodyDirection : public testing::TestWithParam<TDirectionCase> {
