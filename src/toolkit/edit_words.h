@@ -5,11 +5,11 @@
 #include <string>
 
 struct TEditWords {
-  std::u16string undo = u"&Undo";
-  std::u16string redo = u"&Redo";
-  std::u16string cut = u"Cu&t";
-  std::u16string copy = u"&Copy";
-  std::u16string paste = u"&Paste";
-  std::u16string erase = u"&Delete";
-  std::u16string selectAll = u"Select &All";
+  std::u16string undo;
+  std::u16string redo;
+  std::u16string cut;
+  std::u16string copy;
+  std::u16string paste;
+  std::u16string erase;
+  std::u16string selectAll;
 };

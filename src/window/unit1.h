@@ -2,7 +2,9 @@
 // The message window: shows one message, replies to it, or sends it. Its
 // state lives in its controls; the mode is worked out from whether `from`
 // holds the user's own address. Delivery and reading are the message layer's.
-// It is created for a launch that passed its checks.
+// It is created for a launch that passed its checks. The names of the form,
+// its controls and their handlers (TForm1, Label1, Memo, fromEnter) follow
+// the event-handler convention of form designers on purpose: keep them.
 
 #include <string>
 

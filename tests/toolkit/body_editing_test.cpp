@@ -38,10 +38,8 @@ class BodyEditing : public testing::Test {
     view->setFocus();
   }
 
-  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-             const QString& text = {}) {
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(view.get(), key, modifiers);
-    static_cast<void>(text);
   }
   void Type(const QString& text) { QTest::keyClicks(view.get(), text); }
 

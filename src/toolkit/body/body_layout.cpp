@@ -176,10 +176,11 @@ bool TBodyLayout::Next(TStretch& stretch) const {
     stretch = StretchAt(stretch.end);
     return true;
   }
-  if (stretch.end + 2 > body.Bytes().Size() || body.Bytes().At(stretch.end) != '\r') {
+  const std::size_t line = body.Lines().LineOf(stretch.end);
+  if (line + 1 >= body.Lines().LineCount()) {
     return false;
   }
-  stretch = StretchAt(stretch.end + 2);
+  stretch = StretchAt(body.NextLineStart(line));
   return true;
 }
 
@@ -187,7 +188,11 @@ bool TBodyLayout::Previous(TStretch& stretch) const {
   if (stretch.start == 0) {
     return false;
   }
-  stretch = StretchAt(stretch.paragraphStart ? stretch.start - 2 : stretch.start - 1);
+  if (!stretch.paragraphStart) {
+    stretch = StretchAt(stretch.start - 1);
+    return true;
+  }
+  stretch = StretchAt(body.LineEnd(body.Lines().LineOf(stretch.start) - 1));
   return true;
 }
 

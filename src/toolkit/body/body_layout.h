@@ -87,7 +87,6 @@ class TBodyLayout {
   // A change of font, width, wrapping or the stand-ins' colour lays
   // everything out anew, and says so.
   bool Configure(const QFont& font, qreal width, bool wrap, const QColor& standInInk);
-  qreal Width() const { return width; }
   // The text's bytes [from, to) were replaced by inserted bytes: the stretches
   // of the paragraphs it touched are laid out anew, the others moved.
   void Edited(std::size_t from, std::size_t to, std::size_t inserted);
