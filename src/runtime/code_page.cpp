@@ -15,19 +15,16 @@
 #include <cstring>
 
 #include "runtime/errors.h"
+#include "runtime/escaped_byte.h"
 
 namespace {
 
-constexpr char16_t kEscapeBase = 0xDC00;
-// How many distinct characters an EUnencodable names.
-constexpr std::size_t kUnencodableShown = 5;
-
 char16_t Escaped(unsigned char byte) {
-  return static_cast<char16_t>(kEscapeBase + byte);
+  return static_cast<char16_t>(EscapeOf(byte));
 }
 
 bool IsEscape(char16_t unit) {
-  return unit >= kEscapeBase && unit <= kEscapeBase + 0xFF;
+  return IsEscapeOfAnyByte(unit);
 }
 bool IsHighSurrogate(char16_t unit) {
   return unit >= 0xD800 && unit <= 0xDBFF;
@@ -307,7 +304,7 @@ std::string TCodePage::FromUtf16(std::u16string_view text) const {
 
 std::string TCodePage::Encode(std::u16string_view text, std::vector<char32_t>& unencodable) const {
   const auto unencoded = [&unencodable](char32_t c) {
-    if (unencodable.size() < kUnencodableShown &&
+    if (unencodable.size() < EUnencodable::kShown &&
         std::find(unencodable.begin(), unencodable.end(), c) == unencodable.end()) {
       unencodable.push_back(c);
     }
@@ -341,7 +338,7 @@ std::string TCodePage::Encode(std::u16string_view text, std::vector<char32_t>& u
       continue;
     }
     if (IsEscape(unit)) {
-      out += static_cast<char>(unit - kEscapeBase);
+      out += static_cast<char>(ByteOfEscape(unit));
     } else if (IsSurrogate(unit) || !EncodeCharacter(unit, out)) {
       if (IsSurrogate(unit)) {
         out += '?';

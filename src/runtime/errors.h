@@ -4,6 +4,7 @@
 // half done the recipients that already have the message. The words for the
 // error box are put together above this layer, from these facts.
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ class ENotEnoughMemory : public std::exception {
 // characters, in the order they first appear, and the set's name.
 class EUnencodable : public std::exception {
  public:
+  // How many distinct characters one names at most.
+  static constexpr std::size_t kShown = 5;
+
   EUnencodable(std::vector<char32_t> characters, std::string characterSet);
   const std::vector<char32_t>& Characters() const { return characters; }
   const std::string& CharacterSet() const { return characterSet; }

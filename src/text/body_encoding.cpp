@@ -8,30 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/code_page.h"
 #include "runtime/errors.h"
 #include "text/utf8_bytes.h"
 
 namespace {
-
-constexpr std::size_t kUnencodableShown = 5;
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Whether the eight bytes at at are all ASCII.
 bool AsciiWordAt(std::string_view bytes, std::size_t at) {
@@ -101,11 +82,11 @@ std::string TBodyEncoding::Decoded(std::string bytes) const {
         continue;
       }
     } else if (const char32_t c = codePage.CharacterOf(byte); c != 0 || byte == 0) {
-      AppendUtf8(c, text);
+      AppendUtf8Character(c, text);
       ++at;
       continue;
     }
-    AppendUtf8(kEscapeBase + byte, text);
+    AppendUtf8Character(EscapeOf(byte), text);
     ++at;
   }
   return text;
@@ -130,7 +111,7 @@ std::string TBodyEncoding::Encoded(std::string_view text) const {
     const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
     unsigned char byte = 0;
     if (read && IsEscape(c)) {
-      bytes += static_cast<char>(c - kEscapeBase);
+      bytes += static_cast<char>(ByteOfEscape(c));
     } else if (read && codePage.IsUtf8() && !surrogate) {
       bytes.append(text, at, length);
     } else if (read && !codePage.IsUtf8() && codePage.ByteOf(c, byte)) {
@@ -141,7 +122,7 @@ std::string TBodyEncoding::Encoded(std::string_view text) const {
     at += length;
   }
   if (!unencodable.empty()) {
-    unencodable.resize(std::min(unencodable.size(), kUnencodableShown));
+    unencodable.resize(std::min(unencodable.size(), EUnencodable::kShown));
     throw EUnencodable(std::move(unencodable), codePage.Name());
   }
   return bytes;

@@ -6,15 +6,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "runtime/escaped_byte.h"
+
 // A byte that continues a character rather than starting one.
 inline bool IsContinuation(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-constexpr char32_t kEscapeBase = 0xDC00;
-
 inline bool IsEscape(char32_t c) {
-  return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF;
+  return IsEscapeOfUndecodableByte(c);
 }
 
 struct TUtf8Sequence {

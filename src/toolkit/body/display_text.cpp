@@ -139,6 +139,6 @@ bool EscapedByte(std::string_view utf8, unsigned char& byte) {
   if (!IsEscape(character.value)) {
     return false;
   }
-  byte = static_cast<unsigned char>(character.value - kEscapeBase);
+  byte = ByteOfEscape(character.value);
   return true;
 }
