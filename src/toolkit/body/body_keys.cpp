@@ -1,6 +1,5 @@
-// TBodyView's keyboard and the edits it makes: the platform's own key
-// bindings for moving, selecting and the clipboard, as every text field of
-// the desktop takes them, and the few that some platforms leave out.
+// TBodyView's keys: what each command of the key table does, and where the
+// cursor may stand and move to.
 
 #include <QAccessible>
 #include <QClipboard>
@@ -13,133 +12,124 @@
 #include <algorithm>
 
 #include "text/utf8_bytes.h"
+#include "toolkit/body/body_commands.h"
 #include "toolkit/body/body_view.h"
 
-namespace {
-
-bool Is(const QKeyEvent* event, Qt::KeyboardModifiers modifiers, int key) {
-  return event->key() == key && (event->modifiers() & ~Qt::KeypadModifier) == modifiers;
-}
-
-// Text a key types: no control characters, and no Ctrl without Alt (AltGr).
-bool IsTyping(const QKeyEvent* event) {
-  const QString text = event->text();
-  if (text.isEmpty()) {
-    return false;
-  }
-  const Qt::KeyboardModifiers modifiers = event->modifiers();
-  if (modifiers & Qt::ControlModifier && !(modifiers & Qt::AltModifier)) {
-    return false;
-  }
-  return std::none_of(text.begin(), text.end(),
-                      [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-}  // namespace
-
 void TBodyView::keyPressEvent(QKeyEvent* event) {
-  if (MoveByKey(event) || ClipboardByKey(event) || ZoomByKey(event) ||
-      (!readOnly && EditByKey(event))) {
-    event->accept();
+  const TKeyCommand key = CommandOfKey(*event);
+  if (key.command == TBodyCommand::None || (readOnly && Edits(key.command))) {
+    event->ignore();
     return;
   }
-  event->ignore();
+  if (Edits(key.command)) {
+    RunEdit(key.command, event->text());
+  } else {
+    RunMove(key);
+  }
+  event->accept();
 }
 
-bool TBodyView::MoveByKey(QKeyEvent* event) {
-  const TBodyEditor& text = editor;
-  const std::size_t cursor = text.Cursor();
-  const std::size_t size = text.Bytes().Size();
-  const bool extend = event->modifiers() & Qt::ShiftModifier;
+void TBodyView::RunMove(const TKeyCommand& key) {
+  const std::size_t cursor = editor.Cursor();
+  const bool extend = key.extend;
+  // A move by a character from a selection goes to its end on that side.
   const auto collapseOr = [&](bool toEnd, std::size_t position) {
-    if (text.HasSelection() && !extend) {
-      return toEnd ? text.SelectionEnd() : text.SelectionStart();
+    if (editor.HasSelection() && !extend) {
+      return toEnd ? editor.SelectionEnd() : editor.SelectionStart();
     }
     return position;
   };
-  using Key = QKeySequence;
-  const bool right = event == Key::MoveToNextChar || event == Key::SelectNextChar ||
-                     event == Key::MoveToNextWord || event == Key::SelectNextWord;
-  const bool left = event == Key::MoveToPreviousChar || event == Key::SelectPreviousChar ||
-                    event == Key::MoveToPreviousWord || event == Key::SelectPreviousWord;
-  const bool byWord = event == Key::MoveToNextWord || event == Key::SelectNextWord ||
-                      event == Key::MoveToPreviousWord || event == Key::SelectPreviousWord;
-  if (right || left) {
-    // Right goes on in the text where it runs left to right, back where it
-    // runs right to left, as in Qt's own fields.
-    const bool ahead = right != RightToLeftAt(cursor);
-    if (byWord) {
-      MoveCursor(ahead ? NextWord(cursor) : PreviousWord(cursor), extend);
-    } else {
-      MoveCursor(collapseOr(ahead, ahead ? NextCharacter(cursor) : PreviousCharacter(cursor)),
-                 extend);
+  // Right goes on in the text where it runs left to right, back where it runs
+  // right to left, as in Qt's own fields.
+  const auto ahead = [&](bool right) { return right != RightToLeftAt(cursor); };
+  switch (key.command) {
+    case TBodyCommand::Right:
+    case TBodyCommand::Left: {
+      const bool on = ahead(key.command == TBodyCommand::Right);
+      MoveCursor(collapseOr(on, on ? NextCharacter(cursor) : PreviousCharacter(cursor)), extend);
+      break;
     }
-  } else if (event == Key::MoveToNextLine || event == Key::SelectNextLine) {
-    MoveCursor(LineBelow(cursor, 1), extend, true);
-  } else if (event == Key::MoveToPreviousLine || event == Key::SelectPreviousLine) {
-    MoveCursor(LineBelow(cursor, -1), extend, true);
-  } else if (event == Key::MoveToNextPage || event == Key::SelectNextPage) {
-    const int lines = PageLines();
-    ScrollPage(1);
-    MoveCursor(LineBelow(cursor, lines), extend, true);
-  } else if (event == Key::MoveToPreviousPage || event == Key::SelectPreviousPage) {
-    const int lines = PageLines();
-    ScrollPage(-1);
-    MoveCursor(LineBelow(cursor, -lines), extend, true);
-  } else if (event == Key::MoveToStartOfLine || event == Key::SelectStartOfLine) {
-    MoveCursor(VisualLineAt(cursor).first, extend);
-  } else if (event == Key::MoveToEndOfLine || event == Key::SelectEndOfLine) {
-    MoveCursor(VisualLineAt(cursor).second, extend);
-  } else if (event == Key::MoveToStartOfDocument || event == Key::SelectStartOfDocument) {
-    MoveCursor(0, extend);
-  } else if (event == Key::MoveToEndOfDocument || event == Key::SelectEndOfDocument) {
-    MoveCursor(size, extend);
-  } else if (event == Key::SelectAll) {
-    SelectAll();
-  } else {
-    return false;
+    case TBodyCommand::WordRight:
+    case TBodyCommand::WordLeft: {
+      const bool on = ahead(key.command == TBodyCommand::WordRight);
+      MoveCursor(on ? NextWord(cursor) : PreviousWord(cursor), extend);
+      break;
+    }
+    case TBodyCommand::LineDown:
+    case TBodyCommand::LineUp:
+      MoveCursor(LineBelow(cursor, key.command == TBodyCommand::LineDown ? 1 : -1), extend, true);
+      break;
+    case TBodyCommand::PageDown:
+    case TBodyCommand::PageUp: {
+      const int pages = key.command == TBodyCommand::PageDown ? 1 : -1;
+      const int lines = PageLines();
+      ScrollPage(pages);
+      MoveCursor(LineBelow(cursor, pages * lines), extend, true);
+      break;
+    }
+    case TBodyCommand::LineStart:
+      MoveCursor(VisualLineAt(cursor).first, extend);
+      break;
+    case TBodyCommand::LineEnd:
+      MoveCursor(VisualLineAt(cursor).second, extend);
+      break;
+    case TBodyCommand::TextStart:
+      MoveCursor(0, extend);
+      break;
+    case TBodyCommand::TextEnd:
+      MoveCursor(editor.Bytes().Size(), extend);
+      break;
+    case TBodyCommand::SelectAll:
+      SelectAll();
+      break;
+    case TBodyCommand::Copy:
+      Copy(QClipboard::Clipboard);
+      break;
+    case TBodyCommand::ZoomIn:
+    case TBodyCommand::ZoomOut:
+    case TBodyCommand::ZoomReset:
+      ZoomByCommand(key.command);
+      break;
+    default:
+      break;
   }
-  return true;
 }
 
-bool TBodyView::ClipboardByKey(QKeyEvent* event) {
-  if (event == QKeySequence::Copy || Is(event, Qt::ControlModifier, Qt::Key_Insert)) {
-    Copy(QClipboard::Clipboard);
-    return true;
-  }
-  return false;
-}
-
-bool TBodyView::EditByKey(QKeyEvent* event) {
+void TBodyView::RunEdit(TBodyCommand command, const QString& typed) {
   const std::size_t cursor = editor.Cursor();
-  if (event == QKeySequence::Cut || Is(event, Qt::ShiftModifier, Qt::Key_Delete)) {
-    Cut();
-  } else if (event == QKeySequence::Paste || Is(event, Qt::ShiftModifier, Qt::Key_Insert)) {
-    Paste(QClipboard::Clipboard, cursor);
-  } else if (event == QKeySequence::Undo) {
-    UndoOrRedo(false);
-  } else if (event == QKeySequence::Redo || Is(event, Qt::ControlModifier, Qt::Key_Y)) {
-    UndoOrRedo(true);
-  } else if (event == QKeySequence::DeleteStartOfWord) {
-    editor.HasSelection() ? EraseSelection()
-                          : Edit(PreviousWord(cursor), cursor, {}, TEditKind::Whole);
-  } else if (event == QKeySequence::DeleteEndOfWord) {
-    editor.HasSelection() ? EraseSelection() : Edit(cursor, NextWord(cursor), {}, TEditKind::Whole);
-  } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & Qt::ControlModifier)) {
-    editor.HasSelection() ? EraseSelection()
-                          : Edit(PreviousCodePoint(cursor), cursor, {}, TEditKind::Typed);
-  } else if (event == QKeySequence::Delete) {
-    editor.HasSelection() ? EraseSelection()
-                          : Edit(cursor, NextCharacter(cursor), {}, TEditKind::Typed);
-  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    Edit(editor.SelectionStart(), editor.SelectionEnd(), "\r\n", TEditKind::Whole);
-  } else if (IsTyping(event)) {
-    const std::string bytes = BodyBytesOf(event->text());
-    Edit(editor.SelectionStart(), editor.SelectionEnd(), bytes, TEditKind::Typed);
-  } else {
-    return false;
+  const bool selection = editor.HasSelection();
+  switch (command) {
+    case TBodyCommand::Cut:
+      Cut();
+      break;
+    case TBodyCommand::Paste:
+      Paste(QClipboard::Clipboard, cursor);
+      break;
+    case TBodyCommand::Undo:
+    case TBodyCommand::Redo:
+      UndoOrRedo(command == TBodyCommand::Redo);
+      break;
+    case TBodyCommand::EraseWordBefore:
+      selection ? EraseSelection() : Edit(PreviousWord(cursor), cursor, {}, TEditKind::Whole);
+      break;
+    case TBodyCommand::EraseWordAfter:
+      selection ? EraseSelection() : Edit(cursor, NextWord(cursor), {}, TEditKind::Whole);
+      break;
+    case TBodyCommand::EraseBefore:
+      selection ? EraseSelection() : Edit(PreviousCodePoint(cursor), cursor, {}, TEditKind::Typed);
+      break;
+    case TBodyCommand::EraseAfter:
+      selection ? EraseSelection() : Edit(cursor, NextCharacter(cursor), {}, TEditKind::Typed);
+      break;
+    case TBodyCommand::NewLine:
+      Edit(editor.SelectionStart(), editor.SelectionEnd(), "\r\n", TEditKind::Whole);
+      break;
+    case TBodyCommand::Type:
+      Edit(editor.SelectionStart(), editor.SelectionEnd(), BodyBytesOf(typed), TEditKind::Typed);
+      break;
+    default:
+      break;
   }
-  return true;
 }
 
 void TBodyView::MoveCursor(std::size_t position, bool extend, bool keepColumn) {
@@ -307,92 +297,6 @@ std::pair<std::size_t, std::size_t> TBodyView::WordAt(std::size_t position) {
   return {stretch.start + display.OffsetOf(start), stretch.start + display.OffsetOf(end)};
 }
 
-void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind) {
-  if (readOnly) {
-    return;
-  }
-  // The layouts and the reports must see the range that the editor replaces.
-  from = std::min(from, editor.Bytes().Size());
-  to = std::clamp(to, from, editor.Bytes().Size());
-  if (from == to && bytes.empty()) {
-    return;
-  }
-  KeepPrimarySelection();
-  // What the edit takes out is gone once it is made.
-  const bool reported = QAccessible::isActive();
-  const QString removedText = reported ? ReadableRange(from, to) : QString();
-  Configure();
-  if (!composing) {
-    EndComposition();
-  }
-  TStretch stretch = layout.StretchAt(from);
-  // The piece after a cut moves its bounds with an edit before it only where
-  // the grid cuts it; it must stay as it was for the lines below to.
-  TStretch following = stretch;
-  const bool hasFollowing = !stretch.paragraphEnd && layout.Next(following);
-  const QRectF before = StretchArea(from);
-  const std::size_t topBefore = topPosition;
-  const qreal shiftBefore = topShift;
-  if (!editor.Replace(from, to, bytes, kind)) {
-    return;
-  }
-  layout.Edited(from, to, bytes.size());
-  TextChanged(from, to - from, bytes.size(), removedText,
-              reported ? ReadableText(bytes) : QString());
-  // Only an edit inside one stretch that stays one stretch may keep the lines below.
-  bool sameStretch = to <= stretch.end;
-  if (sameStretch) {
-    const std::size_t moved = bytes.size() - (to - from);
-    stretch.end += moved;
-    following.start += moved;
-    following.end += moved;
-    sameStretch = layout.StretchAt(from) == stretch &&
-                  (!hasFollowing || layout.StretchAt(following.start) == following);
-  }
-  UpdateEdited(before, sameStretch && topBefore == topPosition && shiftBefore == topShift, from);
-  SelectionChanged();
-}
-
-// An edit in place that kept its stretch's height repaints that stretch alone,
-// as typing does most of the time; one that moved the lines below it repaints
-// from there down, and one above the view or after a scroll everything.
-void TBodyView::UpdateEdited(const QRectF& before, bool inPlace, std::size_t from) {
-  const QRectF after = StretchArea(from);
-  const qreal height = viewport()->height();
-  if (after.top() != before.top() || after.top() < 0 || after.top() > height) {
-    viewport()->update();
-    return;
-  }
-  if (inPlace && after.height() == before.height()) {
-    viewport()->update(after.toAlignedRect().adjusted(0, -1, 0, 1));
-    return;
-  }
-  viewport()->update(QRectF(0, after.top(), viewport()->width(), height).toAlignedRect());
-}
-
-// Text being composed ends before anything else moves the cursor or changes
-// the text, so that it never stays drawn where the cursor left. The input
-// method drops it: committing it here would edit the text under the edit
-// being made.
-void TBodyView::EndComposition() {
-  if (preedit.isEmpty()) {
-    return;
-  }
-  preedit.clear();
-  layout.SetPreedit(editor.Cursor(), {}, {});
-  viewport()->update();
-  QGuiApplication::inputMethod()->reset();
-}
-
-void TBodyView::EraseSelection() {
-  Edit(editor.SelectionStart(), editor.SelectionEnd(), {}, TEditKind::Whole);
-}
-
-// A screen reader may name the range from either end.
-void TBodyView::ReplaceRange(std::size_t from, std::size_t to, const QString& text) {
-  Edit(std::min(from, to), std::max(from, to), BodyBytesOf(text), TEditKind::Whole);
-}
-
 void TBodyView::Copy(QClipboard::Mode mode) const {
   if (!editor.HasSelection()) {
     return;
@@ -420,23 +324,6 @@ void TBodyView::Paste(QClipboard::Mode mode, std::size_t position) {
     return;
   }
   Edit(editor.SelectionStart(), editor.SelectionEnd(), bytes, TEditKind::Whole);
-}
-
-void TBodyView::UndoOrRedo(bool redo) {
-  EndComposition();
-  KeepPrimarySelection();
-  if (!(redo ? editor.Redo() : editor.Undo())) {
-    return;
-  }
-  const TChange& change = editor.LastApplied();
-  const std::size_t from = change.position;
-  layout.Edited(from, from + change.removed.size(), change.inserted.size());
-  const bool reported = QAccessible::isActive();
-  TextChanged(from, change.removed.size(), change.inserted.size(),
-              reported ? ReadableText(change.removed) : QString(),
-              reported ? ReadableText(change.inserted) : QString());
-  viewport()->update();
-  SelectionChanged();
 }
 
 QString TBodyView::ReadableRange(std::size_t from, std::size_t to) const {

@@ -41,28 +41,6 @@ TBodyView::~TBodyView() {
   KeepPrimarySelection();
 }
 
-void TBodyView::SetText(std::string utf8) {
-  KeepPrimarySelection();
-  const std::size_t removed = editor.Bytes().Size();
-  editor.Reset(std::move(utf8));
-  layout.Clear();
-  lastPage.known = false;
-  topPosition = 0;
-  topShift = 0;
-  TextChanged(0, removed, editor.Bytes().Size());
-  viewport()->update();
-}
-
-void TBodyView::Prepend(std::string_view utf8) {
-  KeepPrimarySelection();
-  editor.Prepend(utf8);
-  layout.Edited(0, 0, utf8.size());
-  topPosition = 0;
-  topShift = 0;
-  TextChanged(0, 0, utf8.size());
-  viewport()->update();
-}
-
 void TBodyView::SetReadOnly(bool value) {
   readOnly = value;
   setAttribute(Qt::WA_InputMethodEnabled, !value);
@@ -96,29 +74,6 @@ qreal TBodyView::Margin() {
 
 qreal TBodyView::TextHeight() const {
   return std::max<qreal>(viewport()->height() - 2 * kMargin, 1);
-}
-
-// Called after every change of the bytes, with what was replaced.
-void TBodyView::TextChanged(std::size_t from, std::size_t removed, std::size_t inserted,
-                            const QString& removedText, const QString& insertedText) {
-  Configure();
-  column = -1;
-  if (topPosition > from) {
-    topPosition = from + (topPosition - std::min(topPosition, from + removed)) + inserted;
-    topPosition = std::min(topPosition, editor.Bytes().Size());
-  }
-  BottomEdited(from, removed, inserted);
-  EnsureCursorVisible();
-  UpdateScrollRange();
-  RestartBlink();
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent update(this, static_cast<int>(editor.Body().CharacterOf(from)),
-                                      removedText, insertedText);
-    QAccessible::updateAccessibility(&update);
-  }
-  if (onChange) {
-    onChange();
-  }
 }
 
 void TBodyView::SelectionChanged() {

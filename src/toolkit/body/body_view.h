@@ -13,10 +13,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "text/body_editor.h"
+#include "toolkit/body/body_commands.h"
 #include "toolkit/body/body_layout.h"
 #include "toolkit/body/primary_selection.h"
 #include "toolkit/edit_words.h"
@@ -106,10 +109,9 @@ class TBodyView : public QAbstractScrollArea {
  private:
   enum class TGrain { Character, Word, Line };
 
-  // Keys.
-  bool MoveByKey(QKeyEvent* event);
-  bool EditByKey(QKeyEvent* event);
-  bool ClipboardByKey(QKeyEvent* event);
+  // Keys: what the key table's commands do.
+  void RunMove(const TKeyCommand& key);
+  void RunEdit(TBodyCommand command, const QString& typed);
   void MoveCursor(std::size_t position, bool extend, bool keepColumn = false);
   // reveal: the view follows the cursor; a drag of the pointer leaves the
   // scrolling to the view's own pace past its edge.
@@ -120,7 +122,7 @@ class TBodyView : public QAbstractScrollArea {
   std::size_t NextStop(std::size_t position, QTextLayout::CursorMode mode);
   std::size_t PreviousStop(std::size_t position, QTextLayout::CursorMode mode);
   bool RightToLeftAt(std::size_t position);
-  bool ZoomByKey(QKeyEvent* event);
+  void ZoomByCommand(TBodyCommand command);
   bool ZoomByWheel(QWheelEvent* event);
   void Zoom(int steps);
   std::size_t NextWord(std::size_t position);
@@ -128,19 +130,60 @@ class TBodyView : public QAbstractScrollArea {
   std::size_t LineBelow(std::size_t position, int lines);
   int PageLines();
 
+  // The one edit path: what may change the text, and what a change did.
+  struct TNewText {
+    std::string bytes;
+  };
+  struct TTextBefore {
+    std::string_view bytes;
+  };
+  struct TReplacement {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::string_view bytes;
+    TEditKind kind = TEditKind::Whole;
+  };
+  struct TUndoStep {
+    bool redo = false;
+  };
+  using TChangeRequest = std::variant<TNewText, TTextBefore, TReplacement, TUndoStep>;
+  // In bytes: from where, how many were taken out of the text before and put
+  // in; with what a screen reader is told of it.
+  struct TApplied {
+    std::size_t from = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+    QString removedText;
+    QString insertedText;
+  };
+  // Where an edit is, looked at before it, to repaint no more than it moved.
+  struct TEditedPlace {
+    TStretch stretch;
+    TStretch following;
+    bool hasFollowing = false;
+    QRectF area;
+    std::size_t top = 0;
+    qreal shift = 0;
+  };
+  void Change(TChangeRequest request);
+  std::optional<TApplied> Apply(TNewText& change, bool reported);
+  std::optional<TApplied> Apply(TTextBefore& change, bool reported);
+  std::optional<TApplied> Apply(TReplacement& change, bool reported);
+  std::optional<TApplied> Apply(TUndoStep& change, bool reported);
+  void TextChanged(const TApplied& change);
+  TEditedPlace EditedPlace(std::size_t from);
+  void UpdateEdited(TEditedPlace before, std::size_t from, std::size_t removed,
+                    std::size_t inserted);
+
   // Edits and their consequences.
   void Edit(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind);
   void Paste(QClipboard::Mode mode, std::size_t position);
   void Copy(QClipboard::Mode mode) const;
   void Cut();
-  void UpdateEdited(const QRectF& before, bool inPlace, std::size_t from);
   void EraseSelection();
   void EndComposition();
   void UndoOrRedo(bool redo);
   void SelectAll();
-  // With the texts that a screen reader is told were taken out and put in.
-  void TextChanged(std::size_t from, std::size_t removed, std::size_t inserted,
-                   const QString& removedText = {}, const QString& insertedText = {});
   void SelectionChanged();
   // Before the selection goes or its text changes, the primary selection
   // keeps what it offered.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "toolkit/body/body_commands.h"
 #include "toolkit/body/body_view.h"
 
 namespace {
@@ -16,31 +17,16 @@ constexpr qreal kSmallestPoints = 4;
 constexpr qreal kLargestPoints = 72;
 constexpr qreal kPointsPerInch = 72;
 
-bool IsControl(const QKeyEvent* event, int key) {
-  return event->key() == key &&
-         (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::ControlModifier;
-}
-
 }  // namespace
 
-bool TBodyView::ZoomByKey(QKeyEvent* event) {
-  // Ctrl+= is Ctrl+Plus without the Shift that Plus takes on most keyboards.
-  if (event == QKeySequence::ZoomIn || IsControl(event, Qt::Key_Plus) ||
-      IsControl(event, Qt::Key_Equal)) {
-    Zoom(1);
-    return true;
-  }
-  if (event == QKeySequence::ZoomOut || IsControl(event, Qt::Key_Minus)) {
-    Zoom(-1);
-    return true;
-  }
-  if (IsControl(event, Qt::Key_0)) {
+void TBodyView::ZoomByCommand(TBodyCommand command) {
+  if (command == TBodyCommand::ZoomReset) {
     // A font that sets nothing takes everything from the window again.
     setFont(QFont());
     EnsureCursorVisible();
-    return true;
+    return;
   }
-  return false;
+  Zoom(command == TBodyCommand::ZoomIn ? 1 : -1);
 }
 
 bool TBodyView::ZoomByWheel(QWheelEvent* event) {

@@ -1,0 +1,211 @@
+// TBodyView's one edit path. Every change of the text, whoever asks for it
+// (a key, a paste, a drop, an input method, a screen reader, undo and redo,
+// the program's new text or its text put before the body), is applied by
+// Change, which then follows it with everything a change must bring, once
+// each: the layouts, the view's place and the scroll range, the repaint, the
+// screen reader's report, the caret, the selection and the change's notice.
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QInputMethod>
+
+#include <algorithm>
+#include <utility>
+#include <variant>
+
+#include "toolkit/body/body_view.h"
+
+void TBodyView::SetText(std::string utf8) {
+  Change(TNewText{std::move(utf8)});
+}
+
+void TBodyView::Prepend(std::string_view utf8) {
+  Change(TTextBefore{utf8});
+}
+
+void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind) {
+  if (readOnly) {
+    return;
+  }
+  // The layouts and the reports must see the range that the editor replaces.
+  from = std::min(from, editor.Bytes().Size());
+  to = std::clamp(to, from, editor.Bytes().Size());
+  if (from == to && bytes.empty()) {
+    return;
+  }
+  Change(TReplacement{from, to, bytes, kind});
+}
+
+void TBodyView::UndoOrRedo(bool redo) {
+  Change(TUndoStep{redo});
+}
+
+void TBodyView::EraseSelection() {
+  Edit(editor.SelectionStart(), editor.SelectionEnd(), {}, TEditKind::Whole);
+}
+
+// A screen reader may name the range from either end.
+void TBodyView::ReplaceRange(std::size_t from, std::size_t to, const QString& text) {
+  Edit(std::min(from, to), std::max(from, to), BodyBytesOf(text), TEditKind::Whole);
+}
+
+void TBodyView::Change(TChangeRequest request) {
+  KeepPrimarySelection();
+  // An input method's commit is typed while it composes, and ends nothing.
+  if (!composing) {
+    EndComposition();
+  }
+  Configure();
+  const bool reported = QAccessible::isActive();
+  // A replacement in place repaints no more than the stretch it is in; it is
+  // looked at before the bytes change.
+  const auto* replacement = std::get_if<TReplacement>(&request);
+  TEditedPlace before;
+  if (replacement != nullptr) {
+    before = EditedPlace(replacement->from);
+  }
+  const QString removedText = reported && replacement != nullptr
+                                  ? ReadableRange(replacement->from, replacement->to)
+                                  : QString();
+  std::optional<TApplied> applied =
+      std::visit([&](auto& change) { return Apply(change, reported); }, request);
+  if (!applied) {
+    return;
+  }
+  if (replacement != nullptr) {
+    applied->removedText = removedText;
+  }
+  const bool wholeText = std::holds_alternative<TNewText>(request);
+  if (wholeText) {
+    layout.Clear();
+    lastPage.known = false;
+  } else {
+    layout.Edited(applied->from, applied->from + applied->removed, applied->inserted);
+  }
+  if (wholeText || std::holds_alternative<TTextBefore>(request)) {
+    topPosition = 0;
+    topShift = 0;
+  }
+  TextChanged(*applied);
+  if (replacement != nullptr) {
+    UpdateEdited(before, applied->from, applied->removed, applied->inserted);
+  } else {
+    viewport()->update();
+  }
+  SelectionChanged();
+}
+
+std::optional<TBodyView::TApplied> TBodyView::Apply(TNewText& change, bool) {
+  const std::size_t removed = editor.Bytes().Size();
+  editor.Reset(std::move(change.bytes));
+  return TApplied{0, removed, editor.Bytes().Size(), {}, {}};
+}
+
+std::optional<TBodyView::TApplied> TBodyView::Apply(TTextBefore& change, bool) {
+  editor.Prepend(change.bytes);
+  return TApplied{0, 0, change.bytes.size(), {}, {}};
+}
+
+std::optional<TBodyView::TApplied> TBodyView::Apply(TReplacement& change, bool reported) {
+  if (!editor.Replace(change.from, change.to, change.bytes, change.kind)) {
+    return std::nullopt;
+  }
+  return TApplied{change.from,
+                  change.to - change.from,
+                  change.bytes.size(),
+                  {},
+                  reported ? ReadableText(change.bytes) : QString()};
+}
+
+std::optional<TBodyView::TApplied> TBodyView::Apply(TUndoStep& change, bool reported) {
+  if (!(change.redo ? editor.Redo() : editor.Undo())) {
+    return std::nullopt;
+  }
+  const TChange& step = editor.LastApplied();
+  return TApplied{step.position, step.removed.size(), step.inserted.size(),
+                  reported ? ReadableText(step.removed) : QString(),
+                  reported ? ReadableText(step.inserted) : QString()};
+}
+
+// The view's top moves with the text it shows, and the cursor stays in view.
+void TBodyView::TextChanged(const TApplied& change) {
+  column = -1;
+  if (topPosition > change.from) {
+    topPosition = change.from +
+                  (topPosition - std::min(topPosition, change.from + change.removed)) +
+                  change.inserted;
+    topPosition = std::min(topPosition, editor.Bytes().Size());
+  }
+  BottomEdited(change.from, change.removed, change.inserted);
+  EnsureCursorVisible();
+  UpdateScrollRange();
+  RestartBlink();
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent update(this,
+                                      static_cast<int>(editor.Body().CharacterOf(change.from)),
+                                      change.removedText, change.insertedText);
+    QAccessible::updateAccessibility(&update);
+  }
+  if (onChange) {
+    onChange();
+  }
+}
+
+// The stretch an edit at from is in, and the piece after it, which moves its
+// bounds with an edit before it only where the grid cuts it: both must stay
+// as they were for the lines below to.
+TBodyView::TEditedPlace TBodyView::EditedPlace(std::size_t from) {
+  TEditedPlace place;
+  place.stretch = layout.StretchAt(from);
+  place.following = place.stretch;
+  place.hasFollowing = !place.stretch.paragraphEnd && layout.Next(place.following);
+  place.area = StretchArea(from);
+  place.top = topPosition;
+  place.shift = topShift;
+  return place;
+}
+
+// An edit in place that kept its stretch's height repaints that stretch alone,
+// as typing does most of the time; one that moved the lines below it repaints
+// from there down, and one above the view or after a scroll everything.
+void TBodyView::UpdateEdited(TEditedPlace before, std::size_t from, std::size_t removed,
+                             std::size_t inserted) {
+  // Only an edit inside one stretch that stays one stretch may keep the lines
+  // below; sizes wrap as the bounds move by the difference.
+  const std::size_t moved = inserted - removed;
+  bool inPlace =
+      from + removed <= before.stretch.end && before.top == topPosition && before.shift == topShift;
+  if (inPlace) {
+    before.stretch.end += moved;
+    before.following.start += moved;
+    before.following.end += moved;
+    inPlace =
+        layout.StretchAt(from) == before.stretch &&
+        (!before.hasFollowing || layout.StretchAt(before.following.start) == before.following);
+  }
+  const QRectF after = StretchArea(from);
+  const qreal height = viewport()->height();
+  if (after.top() != before.area.top() || after.top() < 0 || after.top() > height) {
+    viewport()->update();
+    return;
+  }
+  if (inPlace && after.height() == before.area.height()) {
+    viewport()->update(after.toAlignedRect().adjusted(0, -1, 0, 1));
+    return;
+  }
+  viewport()->update(QRectF(0, after.top(), viewport()->width(), height).toAlignedRect());
+}
+
+// Text being composed ends before anything else moves the cursor or changes
+// the text, so that it never stays drawn where the cursor left. The input
+// method drops it: committing it here would edit the text under the edit
+// being made.
+void TBodyView::EndComposition() {
+  if (preedit.isEmpty()) {
+    return;
+  }
+  preedit.clear();
+  layout.SetPreedit(editor.Cursor(), {}, {});
+  viewport()->update();
+  QGuiApplication::inputMethod()->reset();
+}
