@@ -55,7 +55,6 @@ void TBodyView::Change(TChangeRequest request) {
   if (!composing) {
     EndComposition();
   }
-  Configure();
   const bool reported = QAccessible::isActive();
   // A replacement in place repaints no more than the stretch it is in; it is
   // looked at before the bytes change.

@@ -28,7 +28,6 @@ void TBodyView::inputMethodEvent(QInputMethodEvent* event) {
     std::size_t from = editor.SelectionStart();
     std::size_t to = editor.SelectionEnd();
     if (replaces && !editor.HasSelection()) {
-      Configure();
       const TStretch stretch = layout.StretchAt(from);
       const TDisplayText& display = layout.At(stretch).display;
       const int cursor = display.IndexOf(from - stretch.start);
@@ -72,7 +71,6 @@ void TBodyView::inputMethodEvent(QInputMethodEvent* event) {
 
 QVariant TBodyView::inputMethodQuery(Qt::InputMethodQuery query) const {
   auto* self = const_cast<TBodyView*>(this);
-  self->Configure();
   const std::size_t cursor = editor.Cursor();
   const TStretch stretch = self->layout.StretchAt(cursor);
   const TStretchLayout& laid = self->layout.At(stretch);

@@ -174,7 +174,6 @@ void TBodyView::SelectAll() {
 // The direction of the text around the position, as its layout takes it from
 // its first strong character.
 bool TBodyView::RightToLeftAt(std::size_t position) {
-  Configure();
   return layout.At(layout.StretchAt(position)).layout.text().isRightToLeft();
 }
 
@@ -187,7 +186,6 @@ std::size_t TBodyView::NextCharacter(std::size_t position) {
 // The next stop of the mode within the position's stretch, or the start of the
 // next stretch from its end.
 std::size_t TBodyView::NextStop(std::size_t position, QTextLayout::CursorMode mode) {
-  Configure();
   const TStretch stretch = layout.StretchAt(position);
   if (position >= stretch.end) {
     TStretch next = stretch;
@@ -219,7 +217,6 @@ std::size_t TBodyView::PreviousCharacter(std::size_t position) const {
 }
 
 std::size_t TBodyView::PreviousStop(std::size_t position, QTextLayout::CursorMode mode) {
-  Configure();
   const TStretch stretch = layout.StretchBefore(position);
   if (position <= stretch.start) {
     TStretch previous = stretch;
@@ -240,7 +237,6 @@ std::size_t TBodyView::PreviousWord(std::size_t position) {
 // The position lines visual lines below (above, when negative), at the x
 // that Up and Down keep.
 std::size_t TBodyView::LineBelow(std::size_t position, int lines) {
-  Configure();
   const qreal x = column >= 0 ? column : CursorRectAt(position).left();
   TLinePlace place = layout.PlaceOf(position);
   for (int step = 0; step < std::abs(lines); ++step) {
@@ -254,7 +250,6 @@ std::size_t TBodyView::LineBelow(std::size_t position, int lines) {
 }
 
 std::pair<std::size_t, std::size_t> TBodyView::VisualLineAt(std::size_t position) {
-  Configure();
   const TLinePlace place = layout.PlaceOf(position);
   const TStretchLayout& laid = layout.At(place.stretch);
   const QTextLine line = laid.Line(place.line);
@@ -272,14 +267,12 @@ std::pair<std::size_t, std::size_t> TBodyView::VisualLineAt(std::size_t position
 }
 
 std::pair<std::size_t, std::size_t> TBodyView::PieceAround(std::size_t position) {
-  Configure();
   const TStretch stretch = layout.StretchAt(position);
   return {stretch.start, stretch.end};
 }
 
 // The word, or the run of spaces, that holds the position.
 std::pair<std::size_t, std::size_t> TBodyView::WordAt(std::size_t position) {
-  Configure();
   const TStretch stretch = layout.StretchAt(position);
   const TDisplayText& display = layout.At(stretch).display;
   const QString& text = display.text;

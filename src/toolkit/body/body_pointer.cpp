@@ -32,7 +32,6 @@ constexpr qreal kAutoScrollNear = 7;
 }  // namespace
 
 std::size_t TBodyView::PositionAt(QPointF point) {
-  Configure();
   TLinePlace place = Top();
   qreal y = Margin() - topShift;
   for (;;) {
@@ -49,7 +48,6 @@ std::size_t TBodyView::PositionAt(QPointF point) {
 }
 
 QRectF TBodyView::CursorRectAt(std::size_t position) {
-  Configure();
   const TLinePlace target = layout.PlaceOf(position);
   const std::size_t targetStart = layout.StartOf(target);
   TLinePlace place = Top();

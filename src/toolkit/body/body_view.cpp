@@ -35,6 +35,10 @@ TBodyView::TBodyView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   verticalScrollBar()->setSingleStep(1);
+  // From here on each change of what the layouts depend on (the width, the
+  // font, the palette, the wrapping) configures them as it happens, so that
+  // no question has to.
+  Configure();
 }
 
 TBodyView::~TBodyView() {
@@ -121,13 +125,11 @@ void TBodyView::OfferPrimarySelection() {
 }
 
 TLinePlace TBodyView::Top() {
-  Configure();
   return layout.PlaceOf(topPosition);
 }
 
 // The top line at which the text's last line is at the bottom of the view.
 TLinePlace TBodyView::BottomTop() {
-  Configure();
   TLinePlace last = layout.PlaceOf(editor.Bytes().Size());
   last.line = std::max(layout.At(last.stretch).LineCount() - 1, 0);
   bottomStretches.clear();
@@ -225,7 +227,6 @@ void TBodyView::EnsureCursorVisible() {
 }
 
 void TBodyView::ScrollToCursor() {
-  Configure();
   const TLinePlace cursor = layout.PlaceOf(editor.Cursor());
   const std::size_t cursorLine = layout.StartOf(cursor);
   if (cursorLine < topPosition || (cursorLine == topPosition && topShift > 0)) {
