@@ -1,4 +1,4 @@
-// TBodyView: the text, the view over it and its drawing. The view's place is
+// TBodyView: the view over the text, its scrolling and focus. The view's place is
 // the byte position where its top line starts, so that it survives every
 // layout anew; the hidden scroll bar follows it, counting the body's lines.
 
@@ -78,50 +78,6 @@ qreal TBodyView::Margin() {
 
 qreal TBodyView::TextHeight() const {
   return std::max<qreal>(viewport()->height() - 2 * kMargin, 1);
-}
-
-void TBodyView::SelectionChanged() {
-  RestartBlink();
-  if (editor.HasSelection() || selectionShown) {
-    viewport()->update();
-  } else {
-    UpdateCaret();
-  }
-  OfferPrimarySelection();
-  if (hasFocus()) {
-    QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
-  }
-  if (QAccessible::isActive()) {
-    const TBodyText& body = editor.Body();
-    QAccessibleTextCursorEvent moved(this, static_cast<int>(body.CharacterOf(editor.Cursor())));
-    QAccessible::updateAccessibility(&moved);
-    if (editor.HasSelection()) {
-      QAccessibleTextSelectionEvent selected(
-          this, static_cast<int>(body.CharacterOf(editor.SelectionStart())),
-          static_cast<int>(body.CharacterOf(editor.SelectionEnd())));
-      QAccessible::updateAccessibility(&selected);
-    }
-  }
-}
-
-void TBodyView::KeepPrimarySelection() {
-  if (primaryOffer) {
-    primaryOffer->Freeze();
-    primaryOffer = nullptr;
-  }
-}
-
-void TBodyView::OfferPrimarySelection() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (!editor.HasSelection() || !clipboard->supportsSelection()) {
-    return;
-  }
-  if (primaryOffer && clipboard->mimeData(QClipboard::Selection) == primaryOffer) {
-    return;
-  }
-  primaryOffer = new TPrimarySelection(
-      [this] { return ReadableRange(editor.SelectionStart(), editor.SelectionEnd()); });
-  clipboard->setMimeData(primaryOffer, QClipboard::Selection);
 }
 
 TLinePlace TBodyView::Top() {
