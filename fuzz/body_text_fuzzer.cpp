@@ -70,8 +70,8 @@ void CheckSame(const TBodyText& body, const std::string& model) {
     if ((byte & 0xC0) == 0x80) {
       continue;
     }
-    FuzzCheck(utf16.OffsetOf(at, buffer) == units, "a character's UTF-16 offset agrees");
-    FuzzCheck(utf16.PositionOf(units, buffer) == at, "an offset's character agrees");
+    FuzzCheck(utf16.UnitsBefore(at, buffer) == units, "a character's UTF-16 offset agrees");
+    FuzzCheck(utf16.PositionOfUnits(units, buffer) == at, "an offset's character agrees");
     units += (byte & 0xF8) == 0xF0 ? 2 : 1;
   }
   FuzzCheck(utf16.Units() == units, "the UTF-16 lengths agree");

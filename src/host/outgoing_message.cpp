@@ -159,7 +159,7 @@ std::string SingleByteToUtf8(std::string_view bytes, const TCodePage& codePage) 
   text.reserve(bytes.size());
   for (char byte : bytes) {
     const auto value = static_cast<unsigned char>(byte);
-    const char32_t character = codePage.CharacterOf(value);
+    const char32_t character = codePage.CodePointOf(value);
     AppendUtf8Character(character == 0 && value != 0 ? kReplacementCharacter : character, text);
   }
   return text;

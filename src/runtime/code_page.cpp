@@ -364,7 +364,7 @@ bool TCodePage::EncodeCharacter(char32_t c, std::string& out) const {
   return found != encode.end();
 }
 
-char32_t TCodePage::CharacterOf(unsigned char byte) const {
+char32_t TCodePage::CodePointOf(unsigned char byte) const {
   if (utf8 || byte == 0) {
     return byte < 0x80 ? byte : 0;
   }

@@ -47,7 +47,7 @@ class TCodePage {
   // character that a byte stands for alone, 0 where it stands for none (byte
   // 0 stands for U+0000); and the byte of a character, false for none. In
   // UTF-8 only the ASCII bytes stand alone.
-  char32_t CharacterOf(unsigned char byte) const;
+  char32_t CodePointOf(unsigned char byte) const;
   bool ByteOf(char32_t character, unsigned char& byte) const;
 
  private:

@@ -81,7 +81,7 @@ std::string TBodyEncoding::Decoded(std::string bytes) const {
         at += sequence.length;
         continue;
       }
-    } else if (const char32_t c = codePage.CharacterOf(byte); c != 0 || byte == 0) {
+    } else if (const char32_t c = codePage.CodePointOf(byte); c != 0 || byte == 0) {
       AppendUtf8Character(c, text);
       ++at;
       continue;

@@ -26,7 +26,7 @@ void TBodyText::Erase(std::size_t position, std::size_t count) {
 
 std::size_t TBodyText::CharacterOf(std::size_t position) const {
   position = std::min(position, buffer.Size());
-  return utf16.OffsetOf(position, buffer) - lines.LineOf(position);
+  return utf16.UnitsBefore(position, buffer) - lines.LineOf(position);
 }
 
 // Each line break before a line takes one unit more than the character it
@@ -37,13 +37,13 @@ std::size_t TBodyText::PositionOfCharacter(std::size_t character) const {
   std::size_t last = lines.LineCount() - 1;
   while (first < last) {
     const std::size_t middle = first + (last - first + 1) / 2;
-    if (utf16.OffsetOf(lines.LineStart(middle), buffer) - middle <= character) {
+    if (utf16.UnitsBefore(lines.LineStart(middle), buffer) - middle <= character) {
       first = middle;
     } else {
       last = middle - 1;
     }
   }
-  return std::min(utf16.PositionOf(character + first, buffer), LineEnd(first));
+  return std::min(utf16.PositionOfUnits(character + first, buffer), LineEnd(first));
 }
 
 std::size_t TBodyText::NextLineStart(std::size_t line) const {

@@ -58,13 +58,13 @@ TUtf16Index::TCheckpoint TUtf16Index::LastAtMost(std::size_t value, bool byOffse
   return next == before.begin() ? TCheckpoint{0, 0} : *(next - 1);
 }
 
-std::size_t TUtf16Index::OffsetOf(std::size_t position, const TGapBuffer& text) const {
+std::size_t TUtf16Index::UnitsBefore(std::size_t position, const TGapBuffer& text) const {
   const std::size_t end = std::min(position, size);
   const TCheckpoint from = LastAtMost(end, false);
   return from.second + UnitsIn(text, from.first, end);
 }
 
-std::size_t TUtf16Index::PositionOf(std::size_t offset, const TGapBuffer& text) const {
+std::size_t TUtf16Index::PositionOfUnits(std::size_t offset, const TGapBuffer& text) const {
   if (offset >= units) {
     return size;
   }
@@ -111,7 +111,7 @@ void TUtf16Index::Replaced(std::size_t position, std::size_t erased, std::size_t
 
 // Appends checkpoints in (from, to) a stride apart, each at a character's start.
 void TUtf16Index::AddCheckpoints(std::size_t from, std::size_t to, const TGapBuffer& text) {
-  std::size_t offset = from == 0 ? 0 : OffsetOf(from, text);
+  std::size_t offset = from == 0 ? 0 : UnitsBefore(from, text);
   std::size_t last = from;
   for (;;) {
     std::size_t at = last + std::max<std::size_t>(stride, 1);

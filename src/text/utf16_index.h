@@ -25,10 +25,10 @@ class TUtf16Index {
   static std::size_t UnitsIn(const TGapBuffer& text, std::size_t from, std::size_t to);
 
   // The units before the character at the byte position.
-  std::size_t OffsetOf(std::size_t position, const TGapBuffer& text) const;
+  std::size_t UnitsBefore(std::size_t position, const TGapBuffer& text) const;
   // The position of the character that holds the unit at the offset; the end
   // of the text for an offset at or past its end.
-  std::size_t PositionOf(std::size_t offset, const TGapBuffer& text) const;
+  std::size_t PositionOfUnits(std::size_t offset, const TGapBuffer& text) const;
 
   // The bytes [position, position + erased), which held erasedUnits, were
   // replaced by inserted bytes; text is the text after the edit.

@@ -43,13 +43,13 @@ void ExpectOffsetsOf(const TBodyText& body, const std::string& text) {
   const TUtf16Index& index = body.Utf16();
   ASSERT_EQ(index.Units(), model.units);
   for (std::size_t i = 0; i < model.starts.size(); ++i) {
-    ASSERT_EQ(index.OffsetOf(model.starts[i], body.Bytes()), model.offsets[i])
+    ASSERT_EQ(index.UnitsBefore(model.starts[i], body.Bytes()), model.offsets[i])
         << "position " << model.starts[i];
-    ASSERT_EQ(index.PositionOf(model.offsets[i], body.Bytes()), model.starts[i])
+    ASSERT_EQ(index.PositionOfUnits(model.offsets[i], body.Bytes()), model.starts[i])
         << "offset " << model.offsets[i];
   }
-  ASSERT_EQ(index.OffsetOf(text.size(), body.Bytes()), model.units);
-  ASSERT_EQ(index.PositionOf(model.units, body.Bytes()), text.size());
+  ASSERT_EQ(index.UnitsBefore(text.size(), body.Bytes()), model.units);
+  ASSERT_EQ(index.PositionOfUnits(model.units, body.Bytes()), text.size());
 }
 
 constexpr std::string_view kPieces[] = {
@@ -65,7 +65,7 @@ TEST(TUtf16Index, EachKindOfCharacterCountsItsUnits) {
                   "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xed\xb3\xbf"
                   "b");
   // The second unit of the pair is inside the character that starts at 6.
-  EXPECT_EQ(body.Utf16().PositionOf(4, body.Bytes()), 6u);
+  EXPECT_EQ(body.Utf16().PositionOfUnits(4, body.Bytes()), 6u);
   EXPECT_EQ(body.Utf16().Units(), 7u);
 }
 

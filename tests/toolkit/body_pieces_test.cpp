@@ -76,7 +76,7 @@ std::vector<std::size_t> WholeLineStarts(const TDisplayText& display, qreal widt
   for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
     line.setLeadingIncluded(true);
     line.setLineWidth(width);
-    starts.push_back(display.OffsetOf(line.textStart()));
+    starts.push_back(display.ByteOfUnit(line.textStart()));
   }
   whole.endLayout();
   return starts;
@@ -92,7 +92,7 @@ std::set<std::size_t> LineStartsAllowed(const TDisplayText& display, bool breaks
     clusters.setPosition(index);
     lines.setPosition(index);
     if (clusters.isAtBoundary() && (!breaks || lines.isAtBoundary())) {
-      allowed.insert(display.OffsetOf(index));
+      allowed.insert(display.ByteOfUnit(index));
     }
   }
   return allowed;

@@ -87,9 +87,9 @@ TEST_P(ScreenTextCase, ShowsEachHiddenCharacterAsOneUnitThatMapsToItsBytes) {
   for (std::size_t unit = 0; unit < row.byteOf.size(); ++unit) {
     SCOPED_TRACE(unit);
     const std::size_t offset = row.byteOf[unit];
-    EXPECT_EQ(display.OffsetOf(static_cast<int>(unit)), offset);
+    EXPECT_EQ(display.ByteOfUnit(static_cast<int>(unit)), offset);
     if (unit == 0 || row.byteOf[unit - 1] != offset) {
-      EXPECT_EQ(display.IndexOf(offset), static_cast<int>(unit));
+      EXPECT_EQ(display.UnitOfByte(offset), static_cast<int>(unit));
     }
   }
 }

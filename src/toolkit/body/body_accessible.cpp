@@ -46,8 +46,8 @@ class TBodyAccessible : public QAccessibleWidget,
       *start = *end = 0;
       return;
     }
-    *start = Offset(editor.SelectionStart());
-    *end = Offset(editor.SelectionEnd());
+    *start = CharacterOffsetOf(editor.SelectionStart());
+    *end = CharacterOffsetOf(editor.SelectionEnd());
   }
   int selectionCount() const override { return body->Editor().HasSelection() ? 1 : 0; }
   void addSelection(int start, int end) override { setSelection(0, start, end); }
@@ -58,20 +58,22 @@ class TBodyAccessible : public QAccessibleWidget,
   }
   void setSelection(int index, int start, int end) override {
     if (index == 0) {
-      body->SelectRange(Position(start), Position(end));
+      body->SelectRange(PositionOfCharacterOffset(start), PositionOfCharacterOffset(end));
     }
   }
-  int cursorPosition() const override { return Offset(body->Editor().Cursor()); }
-  void setCursorPosition(int offset) override { body->SetCursorPosition(Position(offset)); }
+  int cursorPosition() const override { return CharacterOffsetOf(body->Editor().Cursor()); }
+  void setCursorPosition(int offset) override {
+    body->SetCursorPosition(PositionOfCharacterOffset(offset));
+  }
   QString text(int start, int end) const override {
-    return body->ReadableRange(Position(start), Position(end));
+    return body->ReadableRange(PositionOfCharacterOffset(start), PositionOfCharacterOffset(end));
   }
   QString text(QAccessible::Text kind) const override { return QAccessibleWidget::text(kind); }
-  int characterCount() const override { return Offset(body->Editor().Bytes().Size()); }
+  int characterCount() const override { return CharacterOffsetOf(body->Editor().Bytes().Size()); }
   // From the character's left edge to the next one's, where both are on one
   // line; a line's last character, or a line break, is as wide as the caret.
   QRect characterRect(int offset) const override {
-    const std::size_t position = Position(offset);
+    const std::size_t position = PositionOfCharacterOffset(offset);
     QRectF rect = body->CursorRectAt(position);
     const QRectF next = body->CursorRectAt(body->NextCharacter(position));
     if (next.top() == rect.top() && next.left() > rect.left()) {
@@ -81,9 +83,11 @@ class TBodyAccessible : public QAccessibleWidget,
     return rect.translated(origin).toAlignedRect();
   }
   int offsetAtPoint(const QPoint& point) const override {
-    return Offset(body->PositionAt(body->viewport()->mapFromGlobal(point)));
+    return CharacterOffsetOf(body->PositionAt(body->viewport()->mapFromGlobal(point)));
   }
-  void scrollToSubstring(int start, int) override { body->SetCursorPosition(Position(start)); }
+  void scrollToSubstring(int start, int) override {
+    body->SetCursorPosition(PositionOfCharacterOffset(start));
+  }
   QString attributes(int offset, int* start, int* end) const override {
     *start = *end = offset;
     return {};
@@ -91,23 +95,23 @@ class TBodyAccessible : public QAccessibleWidget,
 
   QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                        int* end) const override {
-    const auto [from, to] = Unit(Position(offset), boundary);
-    *start = Offset(from);
-    *end = Offset(to);
+    const auto [from, to] = Unit(PositionOfCharacterOffset(offset), boundary);
+    *start = CharacterOffsetOf(from);
+    *end = CharacterOffsetOf(to);
     return body->ReadableRange(from, to);
   }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                            int* end) const override {
-    const std::size_t unitStart = Unit(Position(offset), boundary).first;
+    const std::size_t unitStart = Unit(PositionOfCharacterOffset(offset), boundary).first;
     if (unitStart == 0) {
       *start = *end = 0;
       return {};
     }
-    return textAtOffset(Offset(unitStart) - 1, boundary, start, end);
+    return textAtOffset(CharacterOffsetOf(unitStart) - 1, boundary, start, end);
   }
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
                           int* end) const override {
-    std::size_t unitEnd = Unit(Position(offset), boundary).second;
+    std::size_t unitEnd = Unit(PositionOfCharacterOffset(offset), boundary).second;
     // A wrapped line ends before the space it wrapped at, and the last line
     // of a paragraph before its line break; the unit found there is still
     // the same line.
@@ -118,7 +122,7 @@ class TBodyAccessible : public QAccessibleWidget,
       *start = *end = characterCount();
       return {};
     }
-    return textAtOffset(Offset(unitEnd), boundary, start, end);
+    return textAtOffset(CharacterOffsetOf(unitEnd), boundary, start, end);
   }
 
   // Editable text, only within the text: an offset past either end is no
@@ -130,14 +134,14 @@ class TBodyAccessible : public QAccessibleWidget,
     if (start < 0 || end < 0 || start > count || end > count) {
       return;
     }
-    body->ReplaceRange(Position(start), Position(end), text);
+    body->ReplaceRange(PositionOfCharacterOffset(start), PositionOfCharacterOffset(end), text);
   }
 
  private:
-  int Offset(std::size_t position) const {
+  int CharacterOffsetOf(std::size_t position) const {
     return static_cast<int>(body->Editor().Body().CharacterOf(position));
   }
-  std::size_t Position(int offset) const {
+  std::size_t PositionOfCharacterOffset(int offset) const {
     return body->Editor().Body().PositionOfCharacter(static_cast<std::size_t>(std::max(offset, 0)));
   }
 

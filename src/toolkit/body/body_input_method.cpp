@@ -30,10 +30,10 @@ void TBodyView::inputMethodEvent(QInputMethodEvent* event) {
     if (replaces && !editor.HasSelection()) {
       const TStretch stretch = layout.StretchAt(from);
       const TDisplayText& display = layout.At(stretch).display;
-      const int cursor = display.IndexOf(from - stretch.start);
-      from = stretch.start + display.OffsetOf(cursor + event->replacementStart());
+      const int cursor = display.UnitOfByte(from - stretch.start);
+      from = stretch.start + display.ByteOfUnit(cursor + event->replacementStart());
       to = stretch.start +
-           display.OffsetOf(cursor + event->replacementStart() + event->replacementLength());
+           display.ByteOfUnit(cursor + event->replacementStart() + event->replacementLength());
     }
     composing = true;
     Edit(from, to, BodyBytesOf(event->commitString()), TEditKind::Typed);
@@ -75,7 +75,8 @@ QVariant TBodyView::inputMethodQuery(Qt::InputMethodQuery query) const {
   const TStretch stretch = self->layout.StretchAt(cursor);
   const TStretchLayout& laid = self->layout.At(stretch);
   const auto indexOf = [&](std::size_t position) {
-    return laid.display.IndexOf(std::clamp(position, stretch.start, stretch.end) - stretch.start);
+    return laid.display.UnitOfByte(std::clamp(position, stretch.start, stretch.end) -
+                                   stretch.start);
   };
   const int at = indexOf(cursor);
   // Read only for the queries that need it, not for every query of a key.

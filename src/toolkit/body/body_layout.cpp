@@ -37,7 +37,7 @@ std::shared_ptr<TLaidText> LayText(std::string_view bytes, const QFont& font, qr
   layout.setTextOption(option);
   QList<QTextLayout::FormatRange> formats = StandInFormats(laid->display, standInInk);
   if (preeditOffset >= 0) {
-    const int index = laid->display.IndexOf(static_cast<std::size_t>(preeditOffset));
+    const int index = laid->display.UnitOfByte(static_cast<std::size_t>(preeditOffset));
     const int length = static_cast<int>(preedit.size());
     laid->preeditIndex = index;
     laid->preeditLength = length;
@@ -64,18 +64,18 @@ std::shared_ptr<TLaidText> LayText(std::string_view bytes, const QFont& font, qr
 
 }  // namespace
 
-int TStretchLayout::IndexOf(std::size_t position) const {
-  const int index = display.IndexOf(position - std::min(position, stretch.start));
+int TStretchLayout::UnitOf(std::size_t position) const {
+  const int index = display.UnitOfByte(position - std::min(position, stretch.start));
   const int preeditIndex = laid->preeditIndex;
   return preeditIndex >= 0 && index > preeditIndex ? index + laid->preeditLength : index;
 }
 
-std::size_t TStretchLayout::PositionOf(int index) const {
+std::size_t TStretchLayout::PositionOfUnit(int index) const {
   const int preeditIndex = laid->preeditIndex;
   if (preeditIndex >= 0 && index > preeditIndex) {
     index = std::max(preeditIndex, index - laid->preeditLength);
   }
-  return stretch.start + display.OffsetOf(index);
+  return stretch.start + display.ByteOfUnit(index);
 }
 
 QChar TStretchLayout::CharAt(int index) const {
@@ -90,7 +90,7 @@ QChar TStretchLayout::CharAt(int index) const {
 }
 
 int TStretchLayout::LineOf(std::size_t position) const {
-  const QTextLine line = layout.lineForTextPosition(IndexOf(position));
+  const QTextLine line = layout.lineForTextPosition(UnitOf(position));
   return line.isValid() ? line.lineNumber() : std::max(LineCount() - 1, 0);
 }
 
@@ -292,7 +292,7 @@ std::size_t TBodyLayout::StartOf(const TLinePlace& place) {
   if (place.line >= layout.LineCount()) {
     return place.stretch.start;
   }
-  return layout.PositionOf(layout.Line(place.line).textStart());
+  return layout.PositionOfUnit(layout.Line(place.line).textStart());
 }
 
 void TBodyLayout::KeepOnly(const std::vector<std::size_t>& starts) {

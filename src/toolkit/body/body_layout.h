@@ -61,8 +61,8 @@ class TStretchLayout {
   QTextLine Line(int line) const { return layout.lineAt(line); }
   qreal Height() const { return laid->height; }
   // Between a byte position of the stretch and the index of its layout.
-  int IndexOf(std::size_t position) const;
-  std::size_t PositionOf(int index) const;
+  int UnitOf(std::size_t position) const;
+  std::size_t PositionOfUnit(int index) const;
   int LineOf(std::size_t position) const;
   int PreeditIndex() const { return laid->preeditIndex; }
   // The character at a layout index, the preedit text's among them: the

@@ -63,8 +63,8 @@ void TBodyView::paintEvent(QPaintEvent* event) {
     const TStretch& range = stretch.stretch;
     if (selectionStart < selectionEnd && selectionStart <= range.end &&
         selectionEnd >= range.start) {
-      const int from = stretch.IndexOf(std::max(selectionStart, range.start));
-      const int to = stretch.IndexOf(std::min(selectionEnd, range.end));
+      const int from = stretch.UnitOf(std::max(selectionStart, range.start));
+      const int to = stretch.UnitOf(std::min(selectionEnd, range.end));
       selections.append({from, to - from, selected});
     }
     stretch.layout.draw(&painter, origin, selections, clip);
@@ -91,7 +91,7 @@ void TBodyView::DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPoi
                           std::size_t position, bool shown) {
   const int index = stretch.PreeditIndex() >= 0 && !dropShown
                         ? stretch.PreeditIndex() + preeditCursor
-                        : stretch.IndexOf(position);
+                        : stretch.UnitOf(position);
   if (shown) {
     stretch.layout.drawCursor(&painter, origin, index,
                               style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
@@ -116,7 +116,7 @@ void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QP
   painter.setFont(small);
   const QColor ink = palette().color(QPalette::PlaceholderText);
   for (const int escape : stretch.display.escapes) {
-    const int index = stretch.IndexOf(stretch.stretch.start + stretch.display.OffsetOf(escape));
+    const int index = stretch.UnitOf(stretch.stretch.start + stretch.display.ByteOfUnit(escape));
     const QTextLine line = stretch.layout.lineForTextPosition(index);
     if (!line.isValid()) {
       continue;
@@ -129,7 +129,7 @@ void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QP
       continue;
     }
     unsigned char byte = 0;
-    const std::size_t at = stretch.stretch.start + stretch.display.OffsetOf(escape);
+    const std::size_t at = stretch.stretch.start + stretch.display.ByteOfUnit(escape);
     const std::string bytes = editor.Bytes().Slice(at, 3);
     EscapedByte(bytes, byte);
     painter.fillRect(box, palette().brush(QPalette::Base));

@@ -44,7 +44,7 @@ std::size_t TBodyView::PositionAt(QPointF point) {
     place = next;
   }
   const TStretchLayout& laid = layout.At(place.stretch);
-  return laid.PositionOf(laid.Line(place.line).xToCursor(point.x() - Margin()));
+  return laid.PositionOfUnit(laid.Line(place.line).xToCursor(point.x() - Margin()));
 }
 
 QRectF TBodyView::CursorRectAt(std::size_t position) {
@@ -74,7 +74,7 @@ QRectF TBodyView::CursorRectAt(std::size_t position) {
   const QTextLine line = laid.Line(target.line);
   const int index = laid.PreeditIndex() >= 0 && position == editor.Cursor()
                         ? laid.PreeditIndex() + preeditCursor
-                        : laid.IndexOf(position);
+                        : laid.UnitOf(position);
   return {Margin() + line.cursorToX(index), y, 1, line.height()};
 }
 

@@ -71,7 +71,7 @@ std::size_t TBodyView::NextStop(std::size_t position, QTextLayout::CursorMode mo
     return layout.Next(next) ? next.start : position;
   }
   const TStretchLayout& laid = layout.At(stretch);
-  return laid.PositionOf(laid.layout.nextCursorPosition(laid.IndexOf(position), mode));
+  return laid.PositionOfUnit(laid.layout.nextCursorPosition(laid.UnitOf(position), mode));
 }
 
 // Before one code point, as Backspace takes back what was typed a code point
@@ -102,7 +102,7 @@ std::size_t TBodyView::PreviousStop(std::size_t position, QTextLayout::CursorMod
     return layout.Previous(previous) ? previous.end : position;
   }
   const TStretchLayout& laid = layout.At(stretch);
-  return laid.PositionOf(laid.layout.previousCursorPosition(laid.IndexOf(position), mode));
+  return laid.PositionOfUnit(laid.layout.previousCursorPosition(laid.UnitOf(position), mode));
 }
 
 std::size_t TBodyView::NextWord(std::size_t position) {
@@ -125,16 +125,16 @@ std::size_t TBodyView::LineBelow(std::size_t position, int lines) {
   }
   const TStretchLayout& laid = layout.At(place.stretch);
   const QTextLine line = laid.Line(place.line);
-  return laid.PositionOf(line.xToCursor(x - Margin()));
+  return laid.PositionOfUnit(line.xToCursor(x - Margin()));
 }
 
 std::pair<std::size_t, std::size_t> TBodyView::VisualLineAt(std::size_t position) {
   const TLinePlace place = layout.PlaceOf(position);
   const TStretchLayout& laid = layout.At(place.stretch);
   const QTextLine line = laid.Line(place.line);
-  const std::size_t start = laid.PositionOf(line.textStart());
+  const std::size_t start = laid.PositionOfUnit(line.textStart());
   const int endIndex = line.textStart() + line.textLength();
-  std::size_t end = laid.PositionOf(endIndex);
+  std::size_t end = laid.PositionOfUnit(endIndex);
   // A line wrapped at a space ends before it, and the last line of a piece
   // before its cut: the cursor at either place stands on the next line.
   const bool wrapped = place.line + 1 < laid.LineCount();
@@ -156,7 +156,7 @@ std::pair<std::size_t, std::size_t> TBodyView::WordAt(std::size_t position) {
   const TDisplayText& display = layout.At(stretch).display;
   const QString& text = display.text;
   QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
-  words.setPosition(display.IndexOf(position - stretch.start));
+  words.setPosition(display.UnitOfByte(position - stretch.start));
   int start = words.position();
   if (!(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
     start = std::max<int>(words.toPreviousBoundary(), 0);
@@ -166,7 +166,7 @@ std::pair<std::size_t, std::size_t> TBodyView::WordAt(std::size_t position) {
   if (end < 0) {
     end = static_cast<int>(text.size());
   }
-  return {stretch.start + display.OffsetOf(start), stretch.start + display.OffsetOf(end)};
+  return {stretch.start + display.ByteOfUnit(start), stretch.start + display.ByteOfUnit(end)};
 }
 
 void TBodyView::SelectionChanged() {

@@ -60,12 +60,12 @@ char16_t StandInFor(char32_t value) {
 
 }  // namespace
 
-int TDisplayText::IndexOf(std::size_t offset) const {
+int TDisplayText::UnitOfByte(std::size_t offset) const {
   const auto found = std::lower_bound(byteOf.begin(), byteOf.end(), offset);
   return static_cast<int>(found - byteOf.begin());
 }
 
-std::size_t TDisplayText::OffsetOf(int index) const {
+std::size_t TDisplayText::ByteOfUnit(int index) const {
   if (byteOf.empty()) {
     return 0;
   }

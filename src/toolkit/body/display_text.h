@@ -22,8 +22,8 @@ struct TDisplayText {
   std::vector<int> standIns;
   std::vector<int> escapes;
 
-  int IndexOf(std::size_t offset) const;
-  std::size_t OffsetOf(int index) const;
+  int UnitOfByte(std::size_t offset) const;
+  std::size_t ByteOfUnit(int index) const;
 };
 
 TDisplayText ScreenText(std::string_view utf8);

@@ -44,14 +44,14 @@ std::size_t LastBoundary(const TTextWindow& window, std::size_t lower, std::size
   for (std::size_t i = 0; i < Count; ++i) {
     finders[i] = QTextBoundaryFinder(types[i], text);
   }
-  const int lowest = looked.display.IndexOf(lower - looked.offset);
-  for (int index = looked.display.IndexOf(position - looked.offset); index > lowest; --index) {
+  const int lowest = looked.display.UnitOfByte(lower - looked.offset);
+  for (int index = looked.display.UnitOfByte(position - looked.offset); index > lowest; --index) {
     const bool everywhere = std::all_of(std::begin(finders), std::end(finders), [&](auto& finder) {
       finder.setPosition(index);
       return finder.isAtBoundary();
     });
     if (everywhere) {
-      return looked.offset + looked.display.OffsetOf(index);
+      return looked.offset + looked.display.ByteOfUnit(index);
     }
   }
   return lower;
