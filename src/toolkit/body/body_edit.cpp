@@ -77,13 +77,11 @@ void TBodyView::Change(TChangeRequest request) {
   const bool wholeText = std::holds_alternative<TNewText>(request);
   if (wholeText) {
     layout.Clear();
-    lastPage.known = false;
   } else {
     layout.Edited(applied->from, applied->from + applied->removed, applied->inserted);
   }
   if (wholeText || std::holds_alternative<TTextBefore>(request)) {
-    topPosition = 0;
-    topShift = 0;
+    view.ToStart();
   }
   TextChanged(*applied);
   if (replacement != nullptr) {
@@ -129,13 +127,7 @@ std::optional<TBodyView::TApplied> TBodyView::Apply(TUndoStep& change, bool repo
 // The view's top moves with the text it shows, and the cursor stays in view.
 void TBodyView::TextChanged(const TApplied& change) {
   column = -1;
-  if (topPosition > change.from) {
-    topPosition = change.from +
-                  (topPosition - std::min(topPosition, change.from + change.removed)) +
-                  change.inserted;
-    topPosition = std::min(topPosition, editor.Bytes().Size());
-  }
-  BottomEdited(change.from, change.removed, change.inserted);
+  view.Edited(change.from, change.removed, change.inserted);
   EnsureCursorVisible();
   UpdateScrollRange();
   RestartBlink();
@@ -159,8 +151,8 @@ TBodyView::TEditedPlace TBodyView::EditedPlace(std::size_t from) {
   place.following = place.stretch;
   place.hasFollowing = !place.stretch.paragraphEnd && layout.Next(place.following);
   place.area = StretchArea(from);
-  place.top = topPosition;
-  place.shift = topShift;
+  place.top = view.TopPosition();
+  place.shift = view.TopShift();
   return place;
 }
 
@@ -172,8 +164,8 @@ void TBodyView::UpdateEdited(TEditedPlace before, std::size_t from, std::size_t 
   // Only an edit inside one stretch that stays one stretch may keep the lines
   // below; sizes wrap as the bounds move by the difference.
   const std::size_t moved = inserted - removed;
-  bool inPlace =
-      from + removed <= before.stretch.end && before.top == topPosition && before.shift == topShift;
+  bool inPlace = from + removed <= before.stretch.end && before.top == view.TopPosition() &&
+                 before.shift == view.TopShift();
   if (inPlace) {
     before.stretch.end += moved;
     before.following.start += moved;

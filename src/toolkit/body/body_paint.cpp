@@ -52,8 +52,8 @@ void TBodyView::paintEvent(QPaintEvent* event) {
   selectionShown = selectionStart < selectionEnd;
   const std::size_t caretAt = dropShown ? dropPosition : editor.Cursor();
 
-  TLinePlace place = Top();
-  qreal y = Margin() - topShift;
+  TLinePlace place = view.Top();
+  qreal y = Margin() - view.TopShift();
   std::vector<std::size_t> drawn;
   caretArea = {};
   while (y < viewport()->height()) {
@@ -81,7 +81,7 @@ void TBodyView::paintEvent(QPaintEvent* event) {
     place = {next, 0};
   }
   drawn.push_back(layout.StretchAt(editor.Cursor()).start);
-  drawn.insert(drawn.end(), bottomStretches.begin(), bottomStretches.end());
+  drawn.insert(drawn.end(), view.BottomStretches().begin(), view.BottomStretches().end());
   layout.KeepOnly(drawn);
 }
 

@@ -32,8 +32,8 @@ constexpr qreal kAutoScrollNear = 7;
 }  // namespace
 
 std::size_t TBodyView::PositionAt(QPointF point) {
-  TLinePlace place = Top();
-  qreal y = Margin() - topShift;
+  TLinePlace place = view.Top();
+  qreal y = Margin() - view.TopShift();
   for (;;) {
     const qreal height = layout.HeightOf(place);
     TLinePlace next = place;
@@ -50,9 +50,9 @@ std::size_t TBodyView::PositionAt(QPointF point) {
 QRectF TBodyView::CursorRectAt(std::size_t position) {
   const TLinePlace target = layout.PlaceOf(position);
   const std::size_t targetStart = layout.StartOf(target);
-  TLinePlace place = Top();
-  qreal y = Margin() - topShift;
-  if (targetStart < topPosition) {
+  TLinePlace place = view.Top();
+  qreal y = Margin() - view.TopShift();
+  if (targetStart < view.TopPosition()) {
     y = -layout.HeightOf(target);
   } else {
     bool found = false;

@@ -65,10 +65,10 @@ void TBodyView::Configure() {
   const bool relaid =
       layout.Configure(font(), std::max<qreal>(viewport()->width() - 2 * kMargin, 1), wrap,
                        palette().color(QPalette::PlaceholderText));
+  view.SetHeight(TextHeight());
   // The top stays on the line that holds it, now wrapped anew.
   if (relaid) {
-    topPosition = layout.StartOf(layout.PlaceOf(topPosition));
-    lastPage.known = false;
+    view.Relaid();
   }
 }
 
@@ -80,188 +80,57 @@ qreal TBodyView::TextHeight() const {
   return std::max<qreal>(viewport()->height() - 2 * kMargin, 1);
 }
 
-TLinePlace TBodyView::Top() {
-  return layout.PlaceOf(topPosition);
+void TBodyView::ScrollBy(qreal pixels) {
+  view.ScrollBy(pixels);
+  Scrolled();
 }
 
-// The top line at which the text's last line is at the bottom of the view.
-TLinePlace TBodyView::BottomTop() {
-  TLinePlace last = layout.PlaceOf(editor.Bytes().Size());
-  last.line = std::max(layout.At(last.stretch).LineCount() - 1, 0);
-  bottomStretches.clear();
-  return TopShowing(last, &bottomStretches);
+void TBodyView::ScrollLines(int lines) {
+  view.ScrollLines(lines);
+  Scrolled();
 }
 
-TLinePlace TBodyView::TopShowing(TLinePlace last, std::vector<std::size_t>* visited) {
-  TLinePlace place = last;
-  qreal height = layout.HeightOf(place);
-  if (visited != nullptr) {
-    visited->push_back(last.stretch.start);
-  }
-  while (layout.PreviousLine(last)) {
-    if (visited != nullptr) {
-      visited->push_back(last.stretch.start);
-    }
-    height += layout.HeightOf(last);
-    if (height > TextHeight()) {
-      break;
-    }
-    place = last;
-  }
-  return place;
+void TBodyView::ScrollPage(int pages) {
+  ScrollLines(view.PageLines() * pages);
 }
 
-void TBodyView::SetTop(const TLinePlace& place, qreal shift) {
-  TLinePlace top = place;
-  const TLinePlace bottomTop = BottomTop();
-  if (layout.StartOf(top) >= layout.StartOf(bottomTop)) {
-    top = bottomTop;
-    shift = 0;
-  }
-  topPosition = layout.StartOf(top);
-  topShift = std::max<qreal>(shift, 0);
+void TBodyView::ScrollToEnd(bool bottom) {
+  view.ScrollToEnd(bottom);
+  Scrolled();
+}
+
+int TBodyView::PageLines() {
+  return view.PageLines();
+}
+
+void TBodyView::Scrolled() {
   UpdateScrollRange();
   viewport()->update();
 }
 
-void TBodyView::ScrollBy(qreal pixels) {
-  TLinePlace top = Top();
-  qreal shift = topShift + pixels;
-  while (shift < 0 && layout.PreviousLine(top)) {
-    shift += layout.HeightOf(top);
-  }
-  while (shift > 0 && shift >= layout.HeightOf(top)) {
-    TLinePlace next = top;
-    if (!layout.NextLine(next)) {
-      break;
-    }
-    shift -= layout.HeightOf(top);
-    top = next;
-  }
-  SetTop(top, std::max<qreal>(shift, 0));
-}
-
-// The lines a page holds whole, at least one.
-int TBodyView::PageLines() {
-  TLinePlace place = Top();
-  qreal height = layout.HeightOf(place);
-  int lines = 0;
-  while (height <= TextHeight()) {
-    ++lines;
-    if (!layout.NextLine(place)) {
-      break;
-    }
-    height += layout.HeightOf(place);
-  }
-  return std::max(lines, 1);
-}
-
-void TBodyView::ScrollLines(int lines) {
-  TLinePlace top = Top();
-  for (; lines > 0 && layout.NextLine(top); --lines) {
-  }
-  for (; lines < 0 && layout.PreviousLine(top); ++lines) {
-  }
-  SetTop(top);
-}
-
-void TBodyView::ScrollPage(int pages) {
-  ScrollLines(PageLines() * pages);
-}
-
-void TBodyView::ScrollToEnd(bool bottom) {
-  SetTop(bottom ? BottomTop() : layout.PlaceOf(0));
-}
-
 void TBodyView::EnsureCursorVisible() {
-  const std::size_t topBefore = topPosition;
-  const qreal shiftBefore = topShift;
-  ScrollToCursor();
-  if (topPosition != topBefore || topShift != shiftBefore) {
+  const std::size_t topBefore = view.TopPosition();
+  const qreal shiftBefore = view.TopShift();
+  view.Reveal(editor.Cursor());
+  if (view.TopPosition() != topBefore || view.TopShift() != shiftBefore) {
     viewport()->update();
   }
 }
 
-void TBodyView::ScrollToCursor() {
-  const TLinePlace cursor = layout.PlaceOf(editor.Cursor());
-  const std::size_t cursorLine = layout.StartOf(cursor);
-  if (cursorLine < topPosition || (cursorLine == topPosition && topShift > 0)) {
-    topPosition = cursorLine;
-    topShift = 0;
-    return;
-  }
-  TLinePlace place = Top();
-  qreal bottom = layout.HeightOf(place) - topShift;
-  while (layout.StartOf(place) != cursorLine) {
-    if (bottom > TextHeight() || !layout.NextLine(place)) {
-      break;
-    }
-    bottom += layout.HeightOf(place);
-  }
-  if (layout.StartOf(place) == cursorLine && bottom <= TextHeight()) {
-    return;
-  }
-  // Below the view: the cursor's line becomes the last one shown.
-  topPosition = layout.StartOf(TopShowing(cursor));
-  topShift = 0;
-}
-
-// The hidden bar counts the body's lines, so that its value tells how far
-// down the view is and its maximum where the view ends.
-// The line of the last page's top: found by laying out the last page, which
-// an edit elsewhere leaves where it was.
-std::size_t TBodyView::BottomLine() {
-  if (lastPage.known) {
-    return lastPage.line;
-  }
-  const TLineIndex& lines = editor.Body().Lines();
-  lastPage.start = layout.StartOf(BottomTop());
-  lastPage.line = lines.LineOf(lastPage.start);
-  lastPage.linesAfter = lines.LineCount() - lastPage.line;
-  lastPage.paragraphStart = lines.LineStart(lastPage.line);
-  lastPage.known = true;
-  return lastPage.line;
-}
-
-// An edit before the last page's paragraph moves it; one in that paragraph
-// far enough before the page's top, without a line break, leaves the page's
-// top in it, so that the line stays the same. Any other finds it anew.
-void TBodyView::BottomEdited(std::size_t from, std::size_t removed, std::size_t inserted) {
-  if (!lastPage.known) {
-    return;
-  }
-  const std::size_t to = from + removed;
-  const auto moved = [&](std::size_t position) { return position - removed + inserted; };
-  const std::size_t lineCount = editor.Body().Lines().LineCount();
-  if (to + 2 <= lastPage.paragraphStart) {
-    lastPage.paragraphStart = moved(lastPage.paragraphStart);
-    lastPage.start = moved(lastPage.start);
-    lastPage.line = lineCount - lastPage.linesAfter;
-    return;
-  }
-  const bool inParagraph = from >= lastPage.paragraphStart &&
-                           to + 2 * layout.LongestPiece() <= lastPage.start &&
-                           lineCount - lastPage.line == lastPage.linesAfter;
-  if (inParagraph) {
-    lastPage.start = moved(lastPage.start);
-    return;
-  }
-  lastPage.known = false;
-}
-
+// The hidden bar counts the body's paragraphs, so that its value tells how
+// far down the view is and its maximum where the view ends.
 void TBodyView::UpdateScrollRange() {
-  const TLineIndex& lines = editor.Body().Lines();
-  const auto maximum = static_cast<int>(BottomLine());
+  const TLineIndex& paragraphs = editor.Body().Lines();
+  const auto maximum = static_cast<int>(view.BottomParagraph());
   QScrollBar* bar = verticalScrollBar();
   const QSignalBlocker blocker(bar);
   bar->setRange(0, maximum);
-  bar->setPageStep(PageLines());
-  bar->setValue(static_cast<int>(lines.LineOf(topPosition)));
+  bar->setPageStep(view.PageLines());
+  bar->setValue(static_cast<int>(paragraphs.LineOf(view.TopPosition())));
 }
 
 void TBodyView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  lastPage.known = false;
   Configure();
   UpdateScrollRange();
 }
@@ -271,8 +140,8 @@ void TBodyView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
       event->type() == QEvent::StyleChange) {
     layout.Clear();
-    lastPage.known = false;
     Configure();
+    view.Relaid();
     UpdateScrollRange();
     viewport()->update();
   }

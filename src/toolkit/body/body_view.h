@@ -21,6 +21,7 @@
 #include "text/body_editor.h"
 #include "toolkit/body/body_commands.h"
 #include "toolkit/body/body_layout.h"
+#include "toolkit/body/body_viewport.h"
 #include "toolkit/body/primary_selection.h"
 #include "toolkit/edit_words.h"
 
@@ -194,17 +195,11 @@ class TBodyView : public QAbstractScrollArea {
   void Configure();
   qreal TextHeight() const;
   static qreal Margin();
-  TLinePlace Top();
-  TLinePlace BottomTop();
-  // The top line at which the place's line is the last one shown whole.
-  TLinePlace TopShowing(TLinePlace last, std::vector<std::size_t>* visited = nullptr);
-  void SetTop(const TLinePlace& place, qreal shift = 0);
   // Scrolls the cursor's line into the view, repainting what moved.
   void EnsureCursorVisible();
-  void ScrollToCursor();
+  // After the view moved: the scroll bar and the drawing follow.
+  void Scrolled();
   void UpdateScrollRange();
-  std::size_t BottomLine();
-  void BottomEdited(std::size_t from, std::size_t removed, std::size_t inserted);
   QPointF OriginOf(const TLinePlace& place, qreal lineTop);
   void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin);
   void DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
@@ -229,21 +224,12 @@ class TBodyView : public QAbstractScrollArea {
 
   TBodyEditor editor;
   TBodyLayout layout{editor.Body()};
+  // Where the view is over the layout; the widget's own viewport() is where
+  // it draws.
+  TBodyViewport view{layout, editor.Body()};
   TEditWords editWords;
   bool readOnly = false;
   bool wrap = true;
-  std::size_t topPosition = 0;
-  // The stretches of the view's lowest page, kept laid out for the scroll range.
-  std::vector<std::size_t> bottomStretches;
-  // Where the lowest page's top was last found, while no edit moved it.
-  struct TBottom {
-    bool known = false;
-    std::size_t start = 0;
-    std::size_t line = 0;
-    std::size_t linesAfter = 0;
-    std::size_t paragraphStart = 0;
-  } lastPage;
-  qreal topShift = 0;
   qreal column = -1;  // the x that Up and Down keep, -1: the cursor's own
 
   QBasicTimer blinkTimer;
