@@ -57,11 +57,13 @@ void CheckSame(const TBodyText& body, const std::string& model) {
       starts.push_back(q + 2);
     }
   }
-  const TLineIndex& lines = body.Lines();
-  FuzzCheck(lines.LineCount() == starts.size(), "the line counts agree");
-  for (std::size_t line = 0; line < starts.size(); ++line) {
-    FuzzCheck(lines.LineStart(line) == starts[line], "every line starts where it should");
-    FuzzCheck(lines.LineOf(starts[line]) == line, "a line's start is on that line");
+  const TParagraphIndex& paragraphs = body.Paragraphs();
+  FuzzCheck(paragraphs.ParagraphCount() == starts.size(), "the paragraph counts agree");
+  for (std::size_t paragraph = 0; paragraph < starts.size(); ++paragraph) {
+    FuzzCheck(paragraphs.ParagraphStart(paragraph) == starts[paragraph],
+              "every paragraph starts where it should");
+    FuzzCheck(paragraphs.ParagraphOf(starts[paragraph]) == paragraph,
+              "a paragraph's start is in that paragraph");
   }
   std::size_t units = 0;
   const TUtf16Index& utf16 = body.Utf16();

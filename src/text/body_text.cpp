@@ -9,7 +9,7 @@ void TBodyText::Insert(std::size_t position, std::string_view bytes) {
     return;
   }
   buffer.Insert(position, bytes);
-  lines.Replaced(position, 0, bytes.size(), buffer);
+  paragraphs.Replaced(position, 0, bytes.size(), buffer);
   utf16.Replaced(position, 0, 0, bytes.size(), buffer);
 }
 
@@ -20,41 +20,43 @@ void TBodyText::Erase(std::size_t position, std::size_t count) {
   const std::size_t erased = std::min(count, buffer.Size() - position);
   const std::size_t erasedUnits = TUtf16Index::UnitsIn(buffer, position, position + erased);
   buffer.Erase(position, erased);
-  lines.Replaced(position, erased, 0, buffer);
+  paragraphs.Replaced(position, erased, 0, buffer);
   utf16.Replaced(position, erased, erasedUnits, 0, buffer);
 }
 
 std::size_t TBodyText::CharacterOf(std::size_t position) const {
   position = std::min(position, buffer.Size());
-  return utf16.UnitsBefore(position, buffer) - lines.LineOf(position);
+  return utf16.UnitsBefore(position, buffer) - paragraphs.ParagraphOf(position);
 }
 
-// Each line break before a line takes one unit more than the character it
-// counts as, so the line that holds a character is the last whose start
+// Each line break before a paragraph takes one unit more than the character it
+// counts as, so the paragraph that holds a character is the last whose start
 // counts at most that character.
 std::size_t TBodyText::PositionOfCharacter(std::size_t character) const {
   std::size_t first = 0;
-  std::size_t last = lines.LineCount() - 1;
+  std::size_t last = paragraphs.ParagraphCount() - 1;
   while (first < last) {
     const std::size_t middle = first + (last - first + 1) / 2;
-    if (utf16.UnitsBefore(lines.LineStart(middle), buffer) - middle <= character) {
+    if (utf16.UnitsBefore(paragraphs.ParagraphStart(middle), buffer) - middle <= character) {
       first = middle;
     } else {
       last = middle - 1;
     }
   }
-  return std::min(utf16.PositionOfUnits(character + first, buffer), LineEnd(first));
+  return std::min(utf16.PositionOfUnits(character + first, buffer), ParagraphEnd(first));
 }
 
-std::size_t TBodyText::NextLineStart(std::size_t line) const {
-  return line + 1 < lines.LineCount() ? lines.LineStart(line + 1) : buffer.Size();
+std::size_t TBodyText::NextParagraphStart(std::size_t paragraph) const {
+  return paragraph + 1 < paragraphs.ParagraphCount() ? paragraphs.ParagraphStart(paragraph + 1)
+                                                     : buffer.Size();
 }
 
-std::size_t TBodyText::LineEnd(std::size_t line) const {
-  return line + 1 < lines.LineCount() ? lines.LineStart(line + 1) - 2 : buffer.Size();
+std::size_t TBodyText::ParagraphEnd(std::size_t paragraph) const {
+  return paragraph + 1 < paragraphs.ParagraphCount() ? paragraphs.ParagraphStart(paragraph + 1) - 2
+                                                     : buffer.Size();
 }
 
-std::pair<std::size_t, std::size_t> TBodyText::LineAround(std::size_t position) const {
-  const std::size_t line = lines.LineOf(position);
-  return {lines.LineStart(line), NextLineStart(line)};
+std::pair<std::size_t, std::size_t> TBodyText::ParagraphAround(std::size_t position) const {
+  const std::size_t paragraph = paragraphs.ParagraphOf(position);
+  return {paragraphs.ParagraphStart(paragraph), NextParagraphStart(paragraph)};
 }

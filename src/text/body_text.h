@@ -1,5 +1,5 @@
 #pragma once
-// The editable body: its bytes, where its lines start and where its UTF-16
+// The editable body: its bytes, where its paragraphs start and where its UTF-16
 // offsets fall, kept together so that no edit can leave an index behind the
 // text.
 
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "text/gap_buffer.h"
-#include "text/line_index.h"
+#include "text/paragraph_index.h"
 #include "text/utf16_index.h"
 
 class TBodyText {
@@ -17,24 +17,24 @@ class TBodyText {
   // Takes over the bytes, the control's UTF-8; the stride of the UTF-16
   // checkpoints is for tests to make small.
   explicit TBodyText(std::string bytes, std::size_t utf16Stride = TUtf16Index::kStride)
-      : buffer(std::move(bytes)), lines(buffer), utf16(buffer, utf16Stride) {}
+      : buffer(std::move(bytes)), paragraphs(buffer), utf16(buffer, utf16Stride) {}
 
   const TGapBuffer& Bytes() const { return buffer; }
-  const TLineIndex& Lines() const { return lines; }
+  const TParagraphIndex& Paragraphs() const { return paragraphs; }
   const TUtf16Index& Utf16() const { return utf16; }
 
   // Characters as a text field counts them: UTF-16 units, with a line break
   // (CR LF) one character. The position of a character inside a line break,
-  // or past the end, is the end of its line or of the text.
+  // or past the end, is the end of its paragraph or of the text.
   std::size_t CharacterOf(std::size_t position) const;
   std::size_t PositionOfCharacter(std::size_t character) const;
 
-  // Where a line ends before its line break, and where the next one starts
-  // after it; both are the end of the text for the last line.
-  std::size_t LineEnd(std::size_t line) const;
-  std::size_t NextLineStart(std::size_t line) const;
-  // The line that holds the position, with its line break.
-  std::pair<std::size_t, std::size_t> LineAround(std::size_t position) const;
+  // Where a paragraph ends before its line break, and where the next one
+  // starts after it; both are the end of the text for the last paragraph.
+  std::size_t ParagraphEnd(std::size_t paragraph) const;
+  std::size_t NextParagraphStart(std::size_t paragraph) const;
+  // The paragraph that holds the position, with its line break.
+  std::pair<std::size_t, std::size_t> ParagraphAround(std::size_t position) const;
 
   // Positions past the end change nothing, as in the buffer.
   void Insert(std::size_t position, std::string_view bytes);
@@ -42,6 +42,6 @@ class TBodyText {
 
  private:
   TGapBuffer buffer;
-  TLineIndex lines;
+  TParagraphIndex paragraphs;
   TUtf16Index utf16;
 };

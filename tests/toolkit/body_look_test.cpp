@@ -203,7 +203,7 @@ class BodyWrap : public BodyLook {
   }
 
   // The paragraph's lines on the screen, each checked to fit the width.
-  int Lines() {
+  int Paragraphs() {
     const QRectF first = View()->CursorRectAt(0);
     const qreal width = View()->viewport()->width();
     qreal bottom = first.top();
@@ -221,16 +221,16 @@ class BodyWrap : public BodyLook {
 
 TEST_F(BodyWrap, ALongLineWrapsAtTheWidthAndAgainAfterEachResize) {
   Show();
-  const int lines = Lines();
+  const int lines = Paragraphs();
   EXPECT_GT(lines, 2);
   const QImage wide = Picture();
 
   form->memo->SetWidth(form->memo->Width() / 2);
-  const int narrowLines = Lines();
+  const int narrowLines = Paragraphs();
   EXPECT_GT(narrowLines, lines);
 
   form->memo->SetWidth(form->memo->Width() * 2);
-  EXPECT_EQ(Lines(), lines);
+  EXPECT_EQ(Paragraphs(), lines);
   EXPECT_EQ(Picture(), wide);
   EXPECT_EQ(Bytes(), paragraph + "\r\nend");
 }

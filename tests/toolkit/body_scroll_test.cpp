@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kLines = 400;
 
-std::string Lines() {
+std::string Paragraphs() {
   std::string text;
   for (int line = 0; line < kLines; ++line) {
     text += "line " + std::to_string(line) + "\r\n";
@@ -61,12 +61,12 @@ class BodyScroll : public testing::Test {
     font.setPixelSize(12);
     view = std::make_unique<TBodyView>(nullptr);
     view->SetWordWrap(false);
-    view->SetText(Lines());
+    view->SetText(Paragraphs());
     Show(*view, font);
     plain = std::make_unique<QPlainTextEdit>();
     plain->setLineWrapMode(QPlainTextEdit::NoWrap);
     plain->setPlainText(
-        QString::fromStdString(Lines()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QString::fromStdString(Paragraphs()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     Show(*plain, font);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(plain.get()));

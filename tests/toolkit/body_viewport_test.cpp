@@ -39,8 +39,10 @@ class BodyViewport : public testing::Test {
     view.SetHeight(lineHeight * kPageLines + lineHeight / 2);
   }
 
-  std::size_t StartOf(int paragraph) const { return text.Lines().LineStart(paragraph); }
-  int TopParagraph() const { return static_cast<int>(text.Lines().LineOf(view.TopPosition())); }
+  std::size_t StartOf(int paragraph) const { return text.Paragraphs().ParagraphStart(paragraph); }
+  int TopParagraph() const {
+    return static_cast<int>(text.Paragraphs().ParagraphOf(view.TopPosition()));
+  }
 
   TBodyText text{Paragraphs()};
   TBodyLayout layout{text};

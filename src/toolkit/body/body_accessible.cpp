@@ -175,7 +175,7 @@ class TBodyAccessible : public QAccessibleWidget,
         return body->VisualLineAt(position);
       case QAccessible::SentenceBoundary:
       case QAccessible::ParagraphBoundary: {
-        const auto paragraph = text.LineAround(position);
+        const auto paragraph = text.ParagraphAround(position);
         // A paragraph of many pieces is read a piece at a time.
         if (paragraph.second - paragraph.first > TBodyLayout::kPiece) {
           return body->PieceAround(position);

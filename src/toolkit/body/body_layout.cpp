@@ -1,4 +1,4 @@
-// TBodyLayout: stretches are found from the line index alone, so that
+// TBodyLayout: stretches are found from the paragraph index alone, so that
 // finding the one at a position costs no layout.
 
 #include "toolkit/body/body_layout.h"
@@ -155,9 +155,9 @@ TStretch TBodyLayout::StretchAt(std::size_t position) const {
       return *stretch;
     }
   }
-  const std::size_t line = body.Lines().LineOf(position);
-  const std::size_t start = body.Lines().LineStart(line);
-  const TStretch found = PieceAt(start, body.LineEnd(line), position);
+  const std::size_t paragraph = body.Paragraphs().ParagraphOf(position);
+  const std::size_t start = body.Paragraphs().ParagraphStart(paragraph);
+  const TStretch found = PieceAt(start, body.ParagraphEnd(paragraph), position);
   recent[recentNext] = found;
   recentNext = (recentNext + 1) % recent.size();
   return found;
@@ -176,11 +176,11 @@ bool TBodyLayout::Next(TStretch& stretch) const {
     stretch = StretchAt(stretch.end);
     return true;
   }
-  const std::size_t line = body.Lines().LineOf(stretch.end);
-  if (line + 1 >= body.Lines().LineCount()) {
+  const std::size_t paragraph = body.Paragraphs().ParagraphOf(stretch.end);
+  if (paragraph + 1 >= body.Paragraphs().ParagraphCount()) {
     return false;
   }
-  stretch = StretchAt(body.NextLineStart(line));
+  stretch = StretchAt(body.NextParagraphStart(paragraph));
   return true;
 }
 
@@ -192,7 +192,7 @@ bool TBodyLayout::Previous(TStretch& stretch) const {
     stretch = StretchAt(stretch.start - 1);
     return true;
   }
-  stretch = StretchAt(body.LineEnd(body.Lines().LineOf(stretch.start) - 1));
+  stretch = StretchAt(body.ParagraphEnd(body.Paragraphs().ParagraphOf(stretch.start) - 1));
   return true;
 }
 

@@ -109,7 +109,7 @@ void TBodyView::mousePressEvent(QMouseEvent* event) {
   if (tripleClick) {
     selecting = true;
     grain = TGrain::Line;
-    grainAnchor = editor.Body().LineAround(position);
+    grainAnchor = editor.Body().ParagraphAround(position);
     SelectRange(grainAnchor.first, grainAnchor.second);
     return;
   }
@@ -149,7 +149,7 @@ void TBodyView::SelectByGrain(std::size_t position) {
   if (grain == TGrain::Word) {
     unit = WordAt(position);
   } else {
-    unit = editor.Body().LineAround(position);
+    unit = editor.Body().ParagraphAround(position);
   }
   if (unit.first < grainAnchor.first) {
     ChangeSelection(grainAnchor.second, unit.first, false);

@@ -120,13 +120,13 @@ void TBodyView::EnsureCursorVisible() {
 // The hidden bar counts the body's paragraphs, so that its value tells how
 // far down the view is and its maximum where the view ends.
 void TBodyView::UpdateScrollRange() {
-  const TLineIndex& paragraphs = editor.Body().Lines();
+  const TParagraphIndex& paragraphs = editor.Body().Paragraphs();
   const auto maximum = static_cast<int>(view.BottomParagraph());
   QScrollBar* bar = verticalScrollBar();
   const QSignalBlocker blocker(bar);
   bar->setRange(0, maximum);
   bar->setPageStep(view.PageLines());
-  bar->setValue(static_cast<int>(paragraphs.LineOf(view.TopPosition())));
+  bar->setValue(static_cast<int>(paragraphs.ParagraphOf(view.TopPosition())));
 }
 
 void TBodyView::resizeEvent(QResizeEvent* event) {

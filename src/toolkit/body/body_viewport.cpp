@@ -146,11 +146,11 @@ std::size_t TBodyViewport::BottomParagraph() {
   if (lastPage.known) {
     return lastPage.paragraph;
   }
-  const TLineIndex& paragraphs = text.Lines();
+  const TParagraphIndex& paragraphs = text.Paragraphs();
   lastPage.start = layout.StartOf(BottomTop());
-  lastPage.paragraph = paragraphs.LineOf(lastPage.start);
-  lastPage.paragraphsAfter = paragraphs.LineCount() - lastPage.paragraph;
-  lastPage.paragraphStart = paragraphs.LineStart(lastPage.paragraph);
+  lastPage.paragraph = paragraphs.ParagraphOf(lastPage.start);
+  lastPage.paragraphsAfter = paragraphs.ParagraphCount() - lastPage.paragraph;
+  lastPage.paragraphStart = paragraphs.ParagraphStart(lastPage.paragraph);
   lastPage.known = true;
   return lastPage.paragraph;
 }
@@ -164,7 +164,7 @@ void TBodyViewport::LastPageEdited(std::size_t from, std::size_t removed, std::s
   }
   const std::size_t to = from + removed;
   const auto moved = [&](std::size_t position) { return position - removed + inserted; };
-  const std::size_t paragraphCount = text.Lines().LineCount();
+  const std::size_t paragraphCount = text.Paragraphs().ParagraphCount();
   if (to + 2 <= lastPage.paragraphStart) {
     lastPage.paragraphStart = moved(lastPage.paragraphStart);
     lastPage.start = moved(lastPage.start);

@@ -1,6 +1,7 @@
-// Where the body's lines start, kept by every edit, against the line starts of
-// a plain byte string recounted after each step: CR LF pairs made and broken
-// at an edit's edges, edits far from the last one, and positions on every line.
+// Where the body's paragraphs start, kept by every edit, against the
+// paragraph starts of a plain byte string recounted after each step: CR LF
+// pairs made and broken at an edit's edges, edits far from the last one, and
+// positions in every paragraph.
 
 #include "text/body_text.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-// Line 0 starts at 0; every CR LF starts the next one.
+// Paragraph 0 starts at 0; every CR LF starts the next one.
 std::vector<std::size_t> LineStarts(std::string_view text) {
   std::vector<std::size_t> starts = {0};
   for (std::size_t q = 0; q + 1 < text.size(); ++q) {
@@ -30,17 +31,17 @@ std::vector<std::size_t> LineStarts(std::string_view text) {
 void ExpectLinesOf(const TBodyText& body, const std::string& model) {
   ASSERT_EQ(body.Bytes().Text(), model);
   const std::vector<std::size_t> starts = LineStarts(model);
-  const TLineIndex& lines = body.Lines();
-  ASSERT_EQ(lines.LineCount(), starts.size());
+  const TParagraphIndex& lines = body.Paragraphs();
+  ASSERT_EQ(lines.ParagraphCount(), starts.size());
   for (std::size_t line = 0; line < starts.size(); ++line) {
-    ASSERT_EQ(lines.LineStart(line), starts[line]) << "line " << line;
+    ASSERT_EQ(lines.ParagraphStart(line), starts[line]) << "line " << line;
   }
   std::size_t line = 0;
   for (std::size_t position = 0; position <= model.size(); ++position) {
     while (line + 1 < starts.size() && starts[line + 1] <= position) {
       ++line;
     }
-    ASSERT_EQ(lines.LineOf(position), line) << "position " << position;
+    ASSERT_EQ(lines.ParagraphOf(position), line) << "position " << position;
   }
 }
 
@@ -69,9 +70,9 @@ const TLineCase kLineCases[] = {
     {"EraseEverything", "\r\n\r\n", {Erase(0, 4), Insert(0, "\r\n")}},
 };
 
-class TLineIndexEdits : public testing::TestWithParam<TLineCase> {};
+class TParagraphIndexEdits : public testing::TestWithParam<TLineCase> {};
 
-TEST_P(TLineIndexEdits, StartsOfEveryLineAfterEveryStep) {
+TEST_P(TParagraphIndexEdits, StartsOfEveryParagraphAfterEveryStep) {
   const TLineCase& c = GetParam();
   TBodyText body{std::string(c.start)};
   std::string model(c.start);
@@ -83,11 +84,12 @@ TEST_P(TLineIndexEdits, StartsOfEveryLineAfterEveryStep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, TLineIndexEdits, testing::ValuesIn(kLineCases), TCaseName());
+INSTANTIATE_TEST_SUITE_P(Paragraphs, TParagraphIndexEdits, testing::ValuesIn(kLineCases),
+                         TCaseName());
 
 // CR and LF typed and deleted at random, fixed seed: pairs made and broken
 // everywhere, edits near and far from each other.
-TEST(TLineIndexModel, RandomEditsOfLineEndsMatchTheRecount) {
+TEST(TParagraphIndexModel, RandomEditsOfLineEndsMatchTheRecount) {
   std::mt19937 random(24122026);
   std::string model = "Hello,\r\nsee\ryou\nat\r\nten.";
   TBodyText body{model};

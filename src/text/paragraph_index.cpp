@@ -1,29 +1,29 @@
-// TLineIndex: CR LF pairs in two runs, split at the last edit.
+// TParagraphIndex: CR LF pairs in two runs, split at the last edit.
 
-#include "text/line_index.h"
+#include "text/paragraph_index.h"
 
 #include <algorithm>
 
-TLineIndex::TLineIndex(const TGapBuffer& text) : size(text.Size()) {
+TParagraphIndex::TParagraphIndex(const TGapBuffer& text) : size(text.Size()) {
   AddPairs(0, size, text);
 }
 
-std::size_t TLineIndex::PairAt(std::size_t index) const {
+std::size_t TParagraphIndex::PairAt(std::size_t index) const {
   if (index < before.size()) {
     return before[index];
   }
   return size - after[after.size() - 1 - (index - before.size())];
 }
 
-std::size_t TLineIndex::LineStart(std::size_t line) const {
-  if (line == 0 || line >= LineCount()) {
-    return line == 0 ? 0 : size;
+std::size_t TParagraphIndex::ParagraphStart(std::size_t paragraph) const {
+  if (paragraph == 0 || paragraph >= ParagraphCount()) {
+    return paragraph == 0 ? 0 : size;
   }
-  return PairAt(line - 1) + 2;
+  return PairAt(paragraph - 1) + 2;
 }
 
-std::size_t TLineIndex::LineOf(std::size_t position) const {
-  // The lines that start at or before the position, less the first.
+std::size_t TParagraphIndex::ParagraphOf(std::size_t position) const {
+  // The paragraphs that start at or before the position, less the first.
   std::size_t startedBefore = 0;
   if (position >= 2) {
     const std::size_t lastCr = position - 2;
@@ -40,7 +40,7 @@ std::size_t TLineIndex::LineOf(std::size_t position) const {
 }
 
 // Afterwards every pair before position is in before, every other in after.
-void TLineIndex::SplitAt(std::size_t position) {
+void TParagraphIndex::SplitAt(std::size_t position) {
   while (!before.empty() && before.back() >= position) {
     after.push_back(size - before.back());
     before.pop_back();
@@ -51,8 +51,8 @@ void TLineIndex::SplitAt(std::size_t position) {
   }
 }
 
-void TLineIndex::Replaced(std::size_t position, std::size_t erased, std::size_t inserted,
-                          const TGapBuffer& text) {
+void TParagraphIndex::Replaced(std::size_t position, std::size_t erased, std::size_t inserted,
+                               const TGapBuffer& text) {
   // A pair whose CR stands just before the edit loses or gains its LF.
   const std::size_t from = position > 0 ? position - 1 : 0;
   SplitAt(from);
@@ -65,7 +65,7 @@ void TLineIndex::Replaced(std::size_t position, std::size_t erased, std::size_t 
 
 // Appends the pairs whose CR stands in [from, to), all after those in before.
 // Each CR is found with memchr; only the byte after it is read one by one.
-void TLineIndex::AddPairs(std::size_t from, std::size_t to, const TGapBuffer& text) {
+void TParagraphIndex::AddPairs(std::size_t from, std::size_t to, const TGapBuffer& text) {
   const auto [first, second] = text.Runs(from, to);
   std::size_t start = from;
   for (const std::string_view run : {first, second}) {

@@ -1,6 +1,6 @@
 #pragma once
-// Where the body's lines start: after each CR LF pair, the body's line break.
-// A lone CR or LF is a character of its line. The pairs are kept in two runs
+// Where the body's paragraphs start: after each CR LF pair, the body's line
+// break. A lone CR or LF is a character of its paragraph. The pairs are kept in two runs
 // split at the place of the last edit: those before it by their position,
 // those after it by their distance from the end of the text, which an edit
 // before them does not change. An edit therefore costs what it touches and
@@ -11,16 +11,16 @@
 
 #include "text/gap_buffer.h"
 
-class TLineIndex {
+class TParagraphIndex {
  public:
   // Indexes the whole text, one pass.
-  explicit TLineIndex(const TGapBuffer& text);
+  explicit TParagraphIndex(const TGapBuffer& text);
 
-  std::size_t LineCount() const { return before.size() + after.size() + 1; }
-  // The position where the line starts; line 0 starts at 0.
-  std::size_t LineStart(std::size_t line) const;
-  // The line that holds the position; the end of the text is on the last line.
-  std::size_t LineOf(std::size_t position) const;
+  std::size_t ParagraphCount() const { return before.size() + after.size() + 1; }
+  // The position where the paragraph starts; paragraph 0 starts at 0.
+  std::size_t ParagraphStart(std::size_t paragraph) const;
+  // The paragraph that holds the position; the end of the text is in the last.
+  std::size_t ParagraphOf(std::size_t position) const;
 
   // The text's bytes [position, position + erased) were replaced by inserted
   // bytes; text is the text after the edit.
