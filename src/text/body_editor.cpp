@@ -4,6 +4,7 @@
 #include "text/body_editor.h"
 
 #include <algorithm>
+#include <tuple>
 
 void TBodyEditor::Reset(std::string bytes) {
   body = TBodyText(std::move(bytes));
@@ -41,10 +42,15 @@ void TBodyEditor::Select(std::size_t anchorAt, std::size_t cursorAt) {
   history.Seal();
 }
 
+std::pair<std::size_t, std::size_t> TBodyEditor::ClampedRange(std::size_t from,
+                                                              std::size_t to) const {
+  from = Clamped(from);
+  return {from, std::clamp(to, from, Bytes().Size())};
+}
+
 bool TBodyEditor::Replace(std::size_t from, std::size_t to, std::string_view bytes,
                           TEditKind kind) {
-  from = Clamped(from);
-  to = std::clamp(to, from, Bytes().Size());
+  std::tie(from, to) = ClampedRange(from, to);
   if (from == to && bytes.empty()) {
     return false;
   }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/body_text.h"
 #include "text/edit_history.h"
@@ -45,6 +46,9 @@ class TBodyEditor {
 
   // Replaces [from, to) by bytes and puts the cursor after them; false when
   // it changed nothing.
+  // The range as an edit takes it: within the text, its end not before its
+  // start.
+  std::pair<std::size_t, std::size_t> ClampedRange(std::size_t from, std::size_t to) const;
   bool Replace(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind);
   // The selection replaced; with none, bytes inserted at the cursor.
   bool ReplaceSelection(std::string_view bytes, TEditKind kind);

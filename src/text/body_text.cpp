@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "text/utf8_bytes.h"
+
 void TBodyText::Insert(std::size_t position, std::string_view bytes) {
   if (position > buffer.Size() || bytes.empty()) {
     return;
@@ -59,4 +61,19 @@ std::size_t TBodyText::ParagraphEnd(std::size_t paragraph) const {
 std::pair<std::size_t, std::size_t> TBodyText::ParagraphAround(std::size_t position) const {
   const std::size_t paragraph = paragraphs.ParagraphOf(position);
   return {paragraphs.ParagraphStart(paragraph), NextParagraphStart(paragraph)};
+}
+
+std::size_t TBodyText::PreviousCodePoint(std::size_t position) const {
+  position = std::min(position, buffer.Size());
+  if (position == 0) {
+    return 0;
+  }
+  if (position >= 2 && buffer.At(position - 1) == '\n' && buffer.At(position - 2) == '\r') {
+    return position - 2;
+  }
+  std::size_t at = position - 1;
+  while (at > 0 && IsContinuation(buffer.At(at))) {
+    --at;
+  }
+  return at;
 }

@@ -33,6 +33,9 @@ class TBodyText {
   // starts after it; both are the end of the text for the last paragraph.
   std::size_t ParagraphEnd(std::size_t paragraph) const;
   std::size_t NextParagraphStart(std::size_t paragraph) const;
+  // The start of the code point before the position, a line break (CR LF)
+  // one: what Backspace takes back, a code point at a time.
+  std::size_t PreviousCodePoint(std::size_t position) const;
   // The paragraph that holds the position, with its line break.
   std::pair<std::size_t, std::size_t> ParagraphAround(std::size_t position) const;
 

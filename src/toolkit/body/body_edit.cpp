@@ -10,6 +10,7 @@
 #include <QInputMethod>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -28,8 +29,7 @@ void TBodyView::Edit(std::size_t from, std::size_t to, std::string_view bytes, T
     return;
   }
   // The layouts and the reports must see the range that the editor replaces.
-  from = std::min(from, editor.Bytes().Size());
-  to = std::clamp(to, from, editor.Bytes().Size());
+  std::tie(from, to) = editor.ClampedRange(from, to);
   if (from == to && bytes.empty()) {
     return;
   }

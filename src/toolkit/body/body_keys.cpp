@@ -107,7 +107,8 @@ void TBodyView::RunEdit(TBodyCommand command, const QString& typed) {
       selection ? EraseSelection() : Edit(cursor, NextWord(cursor), {}, TEditKind::Whole);
       break;
     case TBodyCommand::EraseBefore:
-      selection ? EraseSelection() : Edit(PreviousCodePoint(cursor), cursor, {}, TEditKind::Typed);
+      selection ? EraseSelection()
+                : Edit(editor.Body().PreviousCodePoint(cursor), cursor, {}, TEditKind::Typed);
       break;
     case TBodyCommand::EraseAfter:
       selection ? EraseSelection() : Edit(cursor, NextCharacter(cursor), {}, TEditKind::Typed);

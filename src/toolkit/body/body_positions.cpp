@@ -74,23 +74,6 @@ std::size_t TBodyView::NextStop(std::size_t position, QTextLayout::CursorMode mo
   return laid.PositionOfUnit(laid.layout.nextCursorPosition(laid.UnitOf(position), mode));
 }
 
-// Before one code point, as Backspace takes back what was typed a code point
-// at a time; a line break is one.
-std::size_t TBodyView::PreviousCodePoint(std::size_t position) const {
-  const TGapBuffer& bytes = editor.Bytes();
-  if (position == 0) {
-    return 0;
-  }
-  if (position >= 2 && bytes.At(position - 1) == '\n' && bytes.At(position - 2) == '\r') {
-    return position - 2;
-  }
-  std::size_t at = position - 1;
-  while (at > 0 && IsContinuation(bytes.At(at))) {
-    --at;
-  }
-  return at;
-}
-
 std::size_t TBodyView::PreviousCharacter(std::size_t position) const {
   return const_cast<TBodyView*>(this)->PreviousStop(position, QTextLayout::SkipCharacters);
 }

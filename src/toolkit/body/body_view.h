@@ -119,7 +119,6 @@ class TBodyView : public QAbstractScrollArea {
   void ChangeSelection(std::size_t anchor, std::size_t cursor, bool reveal);
 
   // Positions.
-  std::size_t PreviousCodePoint(std::size_t position) const;
   std::size_t NextStop(std::size_t position, QTextLayout::CursorMode mode);
   std::size_t PreviousStop(std::size_t position, QTextLayout::CursorMode mode);
   bool RightToLeftAt(std::size_t position);
