@@ -74,8 +74,9 @@ std::size_t PlainRun(std::u16string_view text, std::size_t start) {
 }
 
 // The length of the well-formed UTF-8 sequence at bytes, or 0: shortest forms
-// only, no surrogates, nothing above U+10FFFF.
-std::size_t DecodeSequence(const unsigned char* bytes, std::size_t available, char32_t& c) {
+// only, nothing above U+10FFFF, and surrogates only where allowed.
+std::size_t DecodeSequence(const unsigned char* bytes, std::size_t available, char32_t& c,
+                           bool surrogatesAllowed = false) {
   const unsigned char lead = bytes[0];
   std::size_t length = 0;
   unsigned char low = 0x80;
@@ -87,7 +88,7 @@ std::size_t DecodeSequence(const unsigned char* bytes, std::size_t available, ch
     length = 3;
     c = lead & 0x0F;
     low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;
+    high = lead == 0xED && !surrogatesAllowed ? 0x9F : 0xBF;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
     c = lead & 0x07;
@@ -153,7 +154,8 @@ bool NamesUtf8(std::string_view codeset) {
 
 }  // namespace
 
-std::size_t DecodeUtf8Character(std::string_view bytes, char32_t& character) {
+std::size_t DecodeUtf8Character(std::string_view bytes, char32_t& character,
+                                bool surrogatesAllowed) {
   if (bytes.empty()) {
     return 0;
   }
@@ -163,7 +165,7 @@ std::size_t DecodeUtf8Character(std::string_view bytes, char32_t& character) {
     return 1;
   }
   char32_t decoded = 0;
-  const std::size_t length = DecodeSequence(start, bytes.size(), decoded);
+  const std::size_t length = DecodeSequence(start, bytes.size(), decoded, surrogatesAllowed);
   if (length > 0) {
     character = decoded;
   }

@@ -20,8 +20,11 @@ enum class TLineBreaks {
 
 // One well-formed UTF-8 character at the start of bytes, by the same strict
 // rules as the code page's own decoding: its length, or 0 where none starts
-// there (then character is left as it was).
-std::size_t DecodeUtf8Character(std::string_view bytes, char32_t& character);
+// there (then character is left as it was). With surrogatesAllowed the
+// three-byte forms of U+D800 to U+DFFF are read too, for the body's escapes.
+// The program's one UTF-8 decoder.
+std::size_t DecodeUtf8Character(std::string_view bytes, char32_t& character,
+                                bool surrogatesAllowed = false);
 void AppendUtf8Character(char32_t character, std::string& out);
 
 class TCodePage {
