@@ -26,3 +26,10 @@ struct TUtf8Sequence {
 // past U+10FFFF. With escapesAllowed, surrogates are read as well, for the
 // escapes among them.
 TUtf8Sequence ReadUtf8(std::string_view bytes, std::size_t at, bool escapesAllowed);
+
+// One character of the body's UTF-8, its escapes among them; a broken byte,
+// which the body never holds, reads as U+FFFD one byte long.
+inline TUtf8Sequence ReadCharacter(std::string_view bytes, std::size_t at) {
+  const TUtf8Sequence sequence = ReadUtf8(bytes, at, true);
+  return sequence.length == 0 ? TUtf8Sequence{0xFFFD, 1} : sequence;
+}

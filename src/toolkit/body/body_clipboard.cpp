@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include "toolkit/body/body_view.h"
+#include "toolkit/readable_text.h"
 
 void TBodyView::Copy(QClipboard::Mode mode) const {
   if (!editor.HasSelection()) {

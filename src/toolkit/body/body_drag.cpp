@@ -15,6 +15,7 @@
 #include "text/byte_transfer.h"
 #include "toolkit/body/body_view.h"
 #include "toolkit/body/display_text.h"
+#include "toolkit/readable_text.h"
 
 // On the selection, and on its characters rather than in the empty room
 // after a line's end, where a press starts a selection as anywhere else.

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "toolkit/body/body_view.h"
+#include "toolkit/readable_text.h"
 
 void TBodyView::SetText(std::string utf8) {
   Change(TNewText{std::move(utf8)});

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "toolkit/body/body_view.h"
+#include "toolkit/readable_text.h"
 
 namespace {
 

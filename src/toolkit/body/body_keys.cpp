@@ -5,6 +5,7 @@
 
 #include "toolkit/body/body_commands.h"
 #include "toolkit/body/body_view.h"
+#include "toolkit/readable_text.h"
 
 void TBodyView::keyPressEvent(QKeyEvent* event) {
   const TKeyCommand key = CommandOfKey(*event);

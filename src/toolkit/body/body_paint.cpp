@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "toolkit/body/body_view.h"
+#include "toolkit/readable_text.h"
 
 // Where the caret was drawn and where it is now: a move of the caret alone
 // repaints no more.

@@ -1,8 +1,6 @@
 #pragma once
-// A stretch of the body's UTF-8 as Qt text, one way for the screen and one
-// for everything that reads the text (the clipboard, a screen reader, an input
-// method). On the screen each character that would otherwise be invisible or
-// break the line (a lone CR or LF, U+2028, U+2029, an escaped byte) is a
+// A stretch of the body's UTF-8 as Qt text for the screen, where each character that would
+// otherwise be invisible or break the line (a lone CR or LF, U+2028, U+2029, an escaped byte) is a
 // visible stand-in of one UTF-16 unit, so that it stays one character for the
 // cursor. Positions are byte offsets from the stretch's start.
 
@@ -27,11 +25,3 @@ struct TDisplayText {
 };
 
 TDisplayText ScreenText(std::string_view utf8);
-
-// CR LF as "\n", an escaped byte as U+FFFD, everything else as it stands.
-QString ReadableText(std::string_view utf8);
-// Text from outside as the body's UTF-8: each of CR LF, a lone CR or LF and
-// U+2029 a line break (CR LF), as a text field takes them.
-std::string BodyBytesOf(const QString& text);
-// The byte that an escape at the start of utf8 stands for, if it is one.
-bool EscapedByte(std::string_view utf8, unsigned char& byte);
