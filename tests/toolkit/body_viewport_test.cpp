@@ -1,6 +1,7 @@
 // The view over the body's layout and the layout's cache, without a widget:
 // the top moves by lines, pages and pixels and to what must be seen, stays
-// on its text through edits, never passes the last page's top; and a layout
+// on its text through edits, never passes the last page's top, and finds
+// the line at a height and the height of a line; and a layout
 // is made once for a stretch and kept through edits elsewhere, a piece's edge
 // belongs to the piece before it, and the preedit text is in the cursor's
 // stretch alone.
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "text/body_text.h"
@@ -100,6 +102,22 @@ TEST_F(BodyViewport, TheTopStaysOnItsTextThroughEditsAndTheLastPageFollows) {
   layout.Edited(StartOf(40), StartOf(40), 1);
   view.Edited(StartOf(40), 0, 1);
   EXPECT_EQ(view.TopPosition(), top + 12);
+}
+
+TEST_F(BodyViewport, FindsTheLineAtAHeightAndTheHeightOfALine) {
+  view.ScrollLines(4);
+  const auto paragraphAt = [&](qreal y) {
+    return text.Paragraphs().ParagraphOf(layout.StartOf(view.PlaceAtHeight(y)));
+  };
+  EXPECT_EQ(paragraphAt(0), 4u);
+  EXPECT_EQ(paragraphAt(2.5 * lineHeight), 6u);
+  EXPECT_EQ(paragraphAt(1000 * lineHeight), static_cast<std::size_t>(kParagraphs - 1));
+  const std::optional<qreal> seventh =
+      view.HeightOfLine(layout.PlaceOf(StartOf(7)), 100 * lineHeight);
+  ASSERT_TRUE(seventh.has_value());
+  EXPECT_DOUBLE_EQ(*seventh, 3 * lineHeight);
+  EXPECT_EQ(view.HeightOfLine(layout.PlaceOf(StartOf(2)), 100 * lineHeight), std::nullopt);
+  EXPECT_EQ(view.HeightOfLine(layout.PlaceOf(StartOf(90)), 20 * lineHeight), 20 * lineHeight);
 }
 
 TEST_F(BodyViewport, ALayoutIsMadeOnceAndKeptThroughAnEditBeforeIt) {

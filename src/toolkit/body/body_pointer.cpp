@@ -32,44 +32,17 @@ constexpr qreal kAutoScrollNear = 7;
 }  // namespace
 
 std::size_t TBodyView::PositionAt(QPointF point) {
-  TLinePlace place = view.Top();
-  qreal y = Margin() - view.TopShift();
-  for (;;) {
-    const qreal height = layout.HeightOf(place);
-    TLinePlace next = place;
-    if (point.y() < y + height || !layout.NextLine(next)) {
-      break;
-    }
-    y += height;
-    place = next;
-  }
+  const TLinePlace place = view.PlaceAtHeight(point.y() - Margin());
   const TStretchLayout& laid = layout.At(place.stretch);
   return laid.PositionOfUnit(laid.Line(place.line).xToCursor(point.x() - Margin()));
 }
 
+// A line above the view is reported just above it, one far below at twice
+// the view's height.
 QRectF TBodyView::CursorRectAt(std::size_t position) {
   const TLinePlace target = layout.PlaceOf(position);
-  const std::size_t targetStart = layout.StartOf(target);
-  TLinePlace place = view.Top();
-  qreal y = Margin() - view.TopShift();
-  if (targetStart < view.TopPosition()) {
-    y = -layout.HeightOf(target);
-  } else {
-    bool found = false;
-    while (y < 2 * viewport()->height()) {
-      if (layout.StartOf(place) == targetStart) {
-        found = true;
-        break;
-      }
-      y += layout.HeightOf(place);
-      if (!layout.NextLine(place)) {
-        break;
-      }
-    }
-    if (!found) {
-      y = 2 * viewport()->height();
-    }
-  }
+  const std::optional<qreal> shown = view.HeightOfLine(target, 2 * viewport()->height() - Margin());
+  const qreal y = shown ? Margin() + *shown : -layout.HeightOf(target);
   const TStretchLayout& laid = layout.At(target.stretch);
   const QTextLine line = laid.Line(target.line);
   const int index = laid.PreeditIndex() >= 0 && position == editor.Cursor()

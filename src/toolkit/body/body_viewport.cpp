@@ -140,6 +140,38 @@ void TBodyViewport::Relaid() {
   lastPage.known = false;
 }
 
+TLinePlace TBodyViewport::PlaceAtHeight(qreal y) {
+  TLinePlace place = Top();
+  qreal top = -topShift;
+  for (;;) {
+    const qreal lineHeight = layout.HeightOf(place);
+    TLinePlace next = place;
+    if (y < top + lineHeight || !layout.NextLine(next)) {
+      return place;
+    }
+    top += lineHeight;
+    place = next;
+  }
+}
+
+std::optional<qreal> TBodyViewport::HeightOfLine(const TLinePlace& target, qreal limit) {
+  const std::size_t targetStart = layout.StartOf(target);
+  if (targetStart < topPosition) {
+    return std::nullopt;
+  }
+  TLinePlace place = Top();
+  for (qreal top = -topShift; top < limit;) {
+    if (layout.StartOf(place) == targetStart) {
+      return top;
+    }
+    top += layout.HeightOf(place);
+    if (!layout.NextLine(place)) {
+      break;
+    }
+  }
+  return limit;
+}
+
 // Found by laying out the last page, which an edit elsewhere leaves where it
 // was.
 std::size_t TBodyViewport::BottomParagraph() {

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "text/body_text.h"
@@ -54,6 +55,13 @@ class TBodyViewport {
   // After the layouts were made anew: the top on the start of the screen line
   // that holds it, the last page not known.
   void Relaid();
+
+  // Hit tests, in heights from the top edge of the text: the screen line at a
+  // height (the last one below the text), and the height at which the place's
+  // line starts, none for a line above the view's top line and limit for one
+  // further down.
+  TLinePlace PlaceAtHeight(qreal y);
+  std::optional<qreal> HeightOfLine(const TLinePlace& target, qreal limit);
 
   // The paragraph of the last page's top, which the scroll bar's range ends at.
   std::size_t BottomParagraph();
