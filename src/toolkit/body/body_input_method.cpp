@@ -71,10 +71,9 @@ void TBodyView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 QVariant TBodyView::inputMethodQuery(Qt::InputMethodQuery query) const {
-  auto* self = const_cast<TBodyView*>(this);
   const std::size_t cursor = editor.Cursor();
-  const TStretch stretch = self->layout.StretchAt(cursor);
-  const TStretchLayout& laid = self->layout.At(stretch);
+  const TStretch stretch = layout.StretchAt(cursor);
+  const TStretchLayout& laid = layout.At(stretch);
   const auto indexOf = [&](std::size_t position) {
     return laid.display.UnitOfByte(std::clamp(position, stretch.start, stretch.end) -
                                    stretch.start);
@@ -92,9 +91,9 @@ QVariant TBodyView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImFont:
       return font();
     case Qt::ImCursorRectangle:
-      return self->CursorRectAt(cursor).translated(viewport()->pos()).toAlignedRect();
+      return CursorRectAt(cursor).translated(viewport()->pos()).toAlignedRect();
     case Qt::ImAnchorRectangle:
-      return self->CursorRectAt(editor.Anchor()).translated(viewport()->pos()).toAlignedRect();
+      return CursorRectAt(editor.Anchor()).translated(viewport()->pos()).toAlignedRect();
     case Qt::ImCursorPosition:
       return at;
     case Qt::ImAnchorPosition:

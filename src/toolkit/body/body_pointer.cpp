@@ -39,7 +39,7 @@ std::size_t TBodyView::PositionAt(QPointF point) {
 
 // A line above the view is reported just above it, one far below at twice
 // the view's height.
-QRectF TBodyView::CursorRectAt(std::size_t position) {
+QRectF TBodyView::CursorRectAt(std::size_t position) const {
   const TLinePlace target = layout.PlaceOf(position);
   const std::optional<qreal> shown = view.HeightOfLine(target, 2 * viewport()->height() - Margin());
   const qreal y = shown ? Margin() + *shown : -layout.HeightOf(target);

@@ -74,8 +74,8 @@ std::size_t TBodyView::NextStop(std::size_t position, QTextLayout::CursorMode mo
   return laid.PositionOfUnit(laid.layout.nextCursorPosition(laid.UnitOf(position), mode));
 }
 
-std::size_t TBodyView::PreviousCharacter(std::size_t position) const {
-  return const_cast<TBodyView*>(this)->PreviousStop(position, QTextLayout::SkipCharacters);
+std::size_t TBodyView::PreviousCharacter(std::size_t position) {
+  return PreviousStop(position, QTextLayout::SkipCharacters);
 }
 
 std::size_t TBodyView::PreviousStop(std::size_t position, QTextLayout::CursorMode mode) {

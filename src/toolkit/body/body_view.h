@@ -65,7 +65,7 @@ class TBodyView : public QAbstractScrollArea {
 
   // For the screen reader and input methods: where a position is drawn, in
   // the viewport's coordinates, and the position under a point.
-  QRectF CursorRectAt(std::size_t position);
+  QRectF CursorRectAt(std::size_t position) const;
   std::size_t PositionAt(QPointF point);
   // Characters between two positions as a screen reader takes them.
   QString ReadableRange(std::size_t from, std::size_t to) const;
@@ -83,7 +83,7 @@ class TBodyView : public QAbstractScrollArea {
   // The next and the previous place the cursor may stand: a whole grapheme
   // cluster, a line break or a stand-in away.
   std::size_t NextCharacter(std::size_t position);
-  std::size_t PreviousCharacter(std::size_t position) const;
+  std::size_t PreviousCharacter(std::size_t position);
 
  protected:
   bool event(QEvent* event) override;
@@ -222,10 +222,12 @@ class TBodyView : public QAbstractScrollArea {
   void Transfer(std::size_t from, std::size_t to, std::size_t at, bool copy);
 
   TBodyEditor editor;
-  TBodyLayout layout{editor.Body()};
+  // The layouts are a cache of what the text looks like: asking them lays
+  // out, which changes nothing the control shows.
+  mutable TBodyLayout layout{editor.Body()};
   // Where the view is over the layout; the widget's own viewport() is where
   // it draws.
-  TBodyViewport view{layout, editor.Body()};
+  mutable TBodyViewport view{layout, editor.Body()};
   TEditWords editWords;
   bool readOnly = false;
   bool wrap = true;
