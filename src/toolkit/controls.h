@@ -140,7 +140,8 @@ class TMemo : public TWinControl {
   // The words of the context menu.
   void SetEditWords(const TEditWords& words);
   // Puts the text cursor at this character position (0 = start); a line
-  // break counts as one character.
+  // break counts as one character. The form counts characters, as its
+  // controls' convention has it, where the body control inside counts bytes.
   void SetSelStart(int position);
   int SelStart() const;
   // Scrolls the view only: the text cursor stays where it is.
