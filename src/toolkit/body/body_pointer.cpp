@@ -2,13 +2,10 @@
 // by word after a double click, by line after a triple click) with the view
 // scrolling while the pointer is past its edge, the faster the further, a
 // press on the selection that may drag it, the middle button's paste of the
-// primary selection, the wheel and the context menu.
+// primary selection, and the wheel.
 
-#include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QInputMethod>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -223,37 +220,4 @@ void TBodyView::ScrollByWheel(QPoint angle) {
   wheelRest -= whole;
   const int page = verticalScrollBar()->pageStep();
   ScrollLines(std::clamp(static_cast<int>(whole), -page, page));
-}
-
-QMenu* TBodyView::ContextMenu() {
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  const auto add = [&](const std::u16string& words, QKeySequence::StandardKey key, bool enabled,
-                       auto handler) {
-    QAction* action = menu->addAction(ToQString(words), this, handler);
-    action->setShortcut(key);
-    action->setEnabled(enabled);
-  };
-  const bool selection = editor.HasSelection();
-  if (!readOnly) {
-    add(editWords.undo, QKeySequence::Undo, editor.CanUndo(), [this] { UndoOrRedo(false); });
-    add(editWords.redo, QKeySequence::Redo, editor.CanRedo(), [this] { UndoOrRedo(true); });
-    menu->addSeparator();
-    add(editWords.cut, QKeySequence::Cut, selection, [this] { Cut(); });
-  }
-  add(editWords.copy, QKeySequence::Copy, selection, [this] { Copy(QClipboard::Clipboard); });
-  if (!readOnly) {
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    add(editWords.paste, QKeySequence::Paste, offered != nullptr && offered->hasText(),
-        [this] { Paste(QClipboard::Clipboard, editor.Cursor()); });
-    add(editWords.erase, QKeySequence::Delete, selection, [this] { EraseSelection(); });
-  }
-  menu->addSeparator();
-  add(editWords.selectAll, QKeySequence::SelectAll, editor.Bytes().Size() > 0,
-      [this] { SelectAll(); });
-  return menu;
-}
-
-void TBodyView::contextMenuEvent(QContextMenuEvent* event) {
-  ContextMenu()->popup(event->globalPos());
 }
