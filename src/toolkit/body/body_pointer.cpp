@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QInputMethod>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -16,7 +15,6 @@
 #include <cmath>
 
 #include "toolkit/body/body_view.h"
-#include "toolkit/qt_text.h"
 
 namespace {
 
