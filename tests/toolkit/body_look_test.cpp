@@ -3,9 +3,12 @@
 // body has the focus; and with long lines wrapped at its width, again after
 // every change of the width.
 
+#include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QPalette>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +193,57 @@ TEST_F(BodyLook, TheCaretsBlinkLaysOutNoText) {
     QTest::qWait(400);
     EXPECT_EQ(View()->LayoutsMade(), before);
     QGuiApplication::styleHints()->setCursorFlashTime(0);
+  }
+}
+
+// Records the areas the viewport paints.
+class TPaintedAreas : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
+  QRegion painted;
+};
+
+// An edit repaints no less than what it changed on the screen: every pixel
+// that differs between pictures before and after an edit lies where the
+// view painted. Typing and erasing inside a long wrapped paragraph move words
+// between its lines, at its start, in its middle and at its end.
+TEST_F(BodyLook, AnEditRepaintsAllThatItChanges) {
+  std::string paragraph;
+  for (int word = 0; word < 120; ++word) {
+    paragraph += std::string(1 + word % 9, static_cast<char>('a' + word % 26)) + " ";
+  }
+  View()->SetText(paragraph + "\r\nafter");
+  Show();
+  TPaintedAreas areas;
+  View()->viewport()->installEventFilter(&areas);
+  for (const std::size_t position : {std::size_t{0}, paragraph.size() / 2, paragraph.size() - 3}) {
+    View()->SetCursorPosition(position);
+    QApplication::processEvents();
+    for (const Qt::Key key : {Qt::Key_X, Qt::Key_X, Qt::Key_Space, Qt::Key_X, Qt::Key_Backspace,
+                              Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}) {
+      const QImage before = Picture();
+      areas.painted = QRegion();
+      QTest::keyClick(View(), key);
+      QApplication::processEvents();
+      // Taking a picture paints the whole view itself.
+      const QRegion painted = areas.painted;
+      const QImage after = Picture();
+      ASSERT_EQ(before.size(), after.size());
+      for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+          if (before.pixel(x, y) != after.pixel(x, y)) {
+            ASSERT_TRUE(painted.contains(QPoint(x, y)))
+                << "a changed pixel at " << x << "," << y << " was not repainted, editing at "
+                << position;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -154,12 +154,17 @@ TBodyView::TEditedPlace TBodyView::EditedPlace(std::size_t from) {
   place.area = StretchArea(from);
   place.top = view.TopPosition();
   place.shift = view.TopShift();
+  const TStretchLayout& laid = layout.At(place.stretch);
+  for (int line = 0; line < laid.LineCount(); ++line) {
+    place.lineStarts.push_back(laid.PositionOfUnit(laid.Line(line).textStart()));
+  }
   return place;
 }
 
-// An edit in place that kept its stretch's height repaints that stretch alone,
-// as typing does most of the time; one that moved the lines below it repaints
-// from there down, and one above the view or after a scroll everything.
+// An edit in place that kept its stretch's height repaints the screen lines
+// of that stretch whose text it changed, as typing does most of the time; one
+// that moved the lines below it repaints from there down, and one above the
+// view or after a scroll everything.
 void TBodyView::UpdateEdited(TEditedPlace before, std::size_t from, std::size_t removed,
                              std::size_t inserted) {
   // Only an edit inside one stretch that stays one stretch may keep the lines
@@ -182,10 +187,49 @@ void TBodyView::UpdateEdited(TEditedPlace before, std::size_t from, std::size_t 
     return;
   }
   if (inPlace && after.height() == before.area.height()) {
-    viewport()->update(after.toAlignedRect().adjusted(0, -1, 0, 1));
+    const QRectF changed = ChangedLines(before, after, from, removed, inserted);
+    viewport()->update(changed.toAlignedRect().adjusted(0, -1, 0, 1));
     return;
   }
   viewport()->update(QRectF(0, after.top(), viewport()->width(), height).toAlignedRect());
+}
+
+// A screen line shows the text from its start to the next line's. The lines
+// around the edit whose start and whose next line's start are where they were,
+// moved with the text, show what they showed: typing in a long paragraph
+// changes a line or two, as a word moves on to the next line or back.
+QRectF TBodyView::ChangedLines(const TEditedPlace& before, const QRectF& area, std::size_t from,
+                               std::size_t removed, std::size_t inserted) {
+  const TStretchLayout& laid = layout.At(layout.StretchAt(from));
+  const int count = laid.LineCount();
+  if (count == 0 || static_cast<std::size_t>(count) != before.lineStarts.size()) {
+    return area;
+  }
+  const auto moved = [&](int line) {
+    const std::size_t start = before.lineStarts[static_cast<std::size_t>(line)];
+    return start <= from ? start : start + inserted - removed;
+  };
+  const auto startMoved = [&](int line) {
+    return line < count && laid.PositionOfUnit(laid.Line(line).textStart()) != moved(line);
+  };
+  const auto changed = [&](int line) { return startMoved(line) || startMoved(line + 1); };
+  int first = laid.LineOf(from);
+  int last = std::max(first, laid.LineOf(from + inserted));
+  for (int line = 0; line < first; ++line) {
+    if (changed(line)) {
+      first = line;
+      break;
+    }
+  }
+  for (int line = count - 1; line > last; --line) {
+    if (changed(line)) {
+      last = line;
+      break;
+    }
+  }
+  const QTextLine top = laid.Line(first);
+  const QTextLine bottom = laid.Line(last);
+  return {area.left(), area.top() + top.y(), area.width(), bottom.y() + bottom.height() - top.y()};
 }
 
 // Text being composed ends before anything else moves the cursor or changes

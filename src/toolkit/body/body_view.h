@@ -164,6 +164,8 @@ class TBodyView : public QAbstractScrollArea {
     QRectF area;
     std::size_t top = 0;
     qreal shift = 0;
+    // Where the stretch's screen lines started.
+    std::vector<std::size_t> lineStarts;
   };
   void Change(TChangeRequest request);
   std::optional<TApplied> Apply(TNewText& change, bool reported);
@@ -174,6 +176,8 @@ class TBodyView : public QAbstractScrollArea {
   TEditedPlace EditedPlace(std::size_t from);
   void UpdateEdited(TEditedPlace before, std::size_t from, std::size_t removed,
                     std::size_t inserted);
+  QRectF ChangedLines(const TEditedPlace& before, const QRectF& area, std::size_t from,
+                      std::size_t removed, std::size_t inserted);
 
   // Edits and their consequences.
   void Edit(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind);
