@@ -100,18 +100,17 @@ std::size_t TPieceCuts::GridCut(const TGapBuffer& text, std::size_t start, std::
     return end;
   }
   const std::size_t point = CharacterStart(text, start, start + index * grid);
+  const std::size_t none = point + 1;
   // Prose has a place to break a few bytes back: a short look first spares
   // the long one's copy.
-  // Without a cluster's start there is no place to break either.
   std::size_t found = LastPlace(text, start, end, point, std::min(look, kShortLook), true);
-  if (found == point + 1 && LastPlace(text, start, end, point, look, false) != point + 1) {
-    found = LastPlace(text, start, end, point, look, true);
-    if (found == point + 1) {
-      found = LastPlace(text, start, end, point, look, false);
+  if (found == none) {
+    // Without a cluster's start there is no place to break either.
+    const std::size_t cluster = LastPlace(text, start, end, point, look, false);
+    found = cluster == none ? point : LastPlace(text, start, end, point, look, true);
+    if (found == none) {
+      found = cluster;
     }
-  }
-  if (found == point + 1) {
-    found = point;
   }
   return end - found >= least ? found : end;
 }
