@@ -156,7 +156,7 @@ TBodyView::TEditedPlace TBodyView::EditedPlace(std::size_t from) {
   place.shift = view.TopShift();
   const TStretchLayout& laid = layout.At(place.stretch);
   for (int line = 0; line < laid.LineCount(); ++line) {
-    place.lineStarts.push_back(laid.PositionOfUnit(laid.Line(line).textStart()));
+    place.lineStarts.push_back(laid.LineStart(line));
   }
   return place;
 }
@@ -210,7 +210,7 @@ QRectF TBodyView::ChangedLines(const TEditedPlace& before, const QRectF& area, s
     return start <= from ? start : start + inserted - removed;
   };
   const auto startMoved = [&](int line) {
-    return line < count && laid.PositionOfUnit(laid.Line(line).textStart()) != moved(line);
+    return line < count && laid.LineStart(line) != moved(line);
   };
   const auto changed = [&](int line) { return startMoved(line) || startMoved(line + 1); };
   int first = laid.LineOf(from);

@@ -292,7 +292,7 @@ std::size_t TBodyLayout::StartOf(const TLinePlace& place) {
   if (place.line >= layout.LineCount()) {
     return place.stretch.start;
   }
-  return layout.PositionOfUnit(layout.Line(place.line).textStart());
+  return layout.LineStart(place.line);
 }
 
 void TBodyLayout::KeepOnly(const std::vector<std::size_t>& starts) {

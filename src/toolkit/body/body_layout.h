@@ -59,6 +59,8 @@ class TStretchLayout {
   const std::shared_ptr<TLaidText>& Laid() const { return laid; }
   int LineCount() const { return layout.lineCount(); }
   QTextLine Line(int line) const { return layout.lineAt(line); }
+  // The body position where a screen line of the stretch starts.
+  std::size_t LineStart(int line) const { return PositionOfUnit(Line(line).textStart()); }
   qreal Height() const { return laid->height; }
   // Between a byte position of the stretch and the index of its layout.
   int UnitOf(std::size_t position) const;

@@ -115,7 +115,7 @@ std::pair<std::size_t, std::size_t> TBodyView::VisualLineAt(std::size_t position
   const TLinePlace place = layout.PlaceOf(position);
   const TStretchLayout& laid = layout.At(place.stretch);
   const QTextLine line = laid.Line(place.line);
-  const std::size_t start = laid.PositionOfUnit(line.textStart());
+  const std::size_t start = laid.LineStart(place.line);
   const int endIndex = line.textStart() + line.textLength();
   std::size_t end = laid.PositionOfUnit(endIndex);
   // A line wrapped at a space ends before it, and the last line of a piece
