@@ -222,7 +222,7 @@ std::shared_ptr<TLaidText> TBodyLayout::Lay(const TStretch& stretch) {
 }
 
 void TBodyLayout::KeepLaid(const std::shared_ptr<TLaidText>& laid, std::size_t bytes) {
-  // About two screens of the shortest pieces.
+  // A few screens of the longest pieces, many more of a cluster's short ones.
   constexpr std::size_t kKeptBytes = 256 * 1024;
   lastLaid.emplace_back(laid, bytes);
   lastLaidBytes += bytes;
