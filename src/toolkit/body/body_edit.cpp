@@ -154,11 +154,21 @@ TBodyView::TEditedPlace TBodyView::EditedPlace(std::size_t from) {
   place.area = StretchArea(from);
   place.top = view.TopPosition();
   place.shift = view.TopShift();
-  const TStretchLayout& laid = layout.At(place.stretch);
-  for (int line = 0; line < laid.LineCount(); ++line) {
-    place.lineStarts.push_back(laid.LineStart(line));
-  }
+  place.lineStarts = ShownLineStarts(layout.At(place.stretch), place.area);
   return place;
+}
+
+// Where the lines of a stretch start that its area holds, and the line after.
+std::vector<std::size_t> TBodyView::ShownLineStarts(const TStretchLayout& laid,
+                                                    const QRectF& area) {
+  std::vector<std::size_t> starts;
+  for (int line = 0; laid.HasLine(line); ++line) {
+    starts.push_back(laid.LineStart(line));
+    if (laid.LineTop(line) >= area.height()) {
+      break;
+    }
+  }
+  return starts;
 }
 
 // An edit in place that kept its stretch's height repaints the screen lines
@@ -201,8 +211,9 @@ void TBodyView::UpdateEdited(TEditedPlace before, std::size_t from, std::size_t 
 QRectF TBodyView::ChangedLines(const TEditedPlace& before, const QRectF& area, std::size_t from,
                                std::size_t removed, std::size_t inserted) {
   const TStretchLayout& laid = layout.At(layout.StretchAt(from));
-  const int count = laid.LineCount();
-  if (count == 0 || static_cast<std::size_t>(count) != before.lineStarts.size()) {
+  const std::vector<std::size_t> starts = ShownLineStarts(laid, area);
+  const int count = static_cast<int>(starts.size());
+  if (count == 0 || starts.size() != before.lineStarts.size()) {
     return area;
   }
   const auto moved = [&](int line) {
@@ -210,7 +221,7 @@ QRectF TBodyView::ChangedLines(const TEditedPlace& before, const QRectF& area, s
     return start <= from ? start : start + inserted - removed;
   };
   const auto startMoved = [&](int line) {
-    return line < count && laid.LineStart(line) != moved(line);
+    return line < count && starts[static_cast<std::size_t>(line)] != moved(line);
   };
   const auto changed = [&](int line) { return startMoved(line) || startMoved(line + 1); };
   int first = laid.LineOf(from);
@@ -227,9 +238,9 @@ QRectF TBodyView::ChangedLines(const TEditedPlace& before, const QRectF& area, s
       break;
     }
   }
-  const QTextLine top = laid.Line(first);
-  const QTextLine bottom = laid.Line(last);
-  return {area.left(), area.top() + top.y(), area.width(), bottom.y() + bottom.height() - top.y()};
+  const qreal top = laid.LineTop(first);
+  const qreal bottom = laid.LineTop(last) + laid.LineHeight(last);
+  return {area.left(), area.top() + top, area.width(), bottom - top};
 }
 
 // Text being composed ends before anything else moves the cursor or changes

@@ -3,106 +3,16 @@
 
 #include "toolkit/body/body_layout.h"
 
-#include <QFontMetricsF>
-#include <QTextOption>
-
 #include <algorithm>
-
-namespace {
-
-QList<QTextLayout::FormatRange> StandInFormats(const TDisplayText& display, const QColor& ink) {
-  QList<QTextLayout::FormatRange> formats;
-  QTextCharFormat format;
-  format.setForeground(ink);
-  for (const int index : display.standIns) {
-    formats.append({index, 1, format});
-  }
-  return formats;
-}
-
-// The text of a stretch with its preedit text, if any, laid out.
-std::shared_ptr<TLaidText> LayText(std::string_view bytes, const QFont& font, qreal width,
-                                   bool wrap, const QColor& standInInk, int preeditOffset,
-                                   const QString& preedit,
-                                   const QList<QTextLayout::FormatRange>& preeditFormats) {
-  auto laid = std::make_shared<TLaidText>();
-  laid->display = ScreenText(bytes);
-  QTextLayout& layout = laid->layout;
-  layout.setText(laid->display.text);
-  layout.setFont(font);
-  layout.setCacheEnabled(true);
-  QTextOption option;
-  option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-  option.setUseDesignMetrics(false);
-  layout.setTextOption(option);
-  QList<QTextLayout::FormatRange> formats = StandInFormats(laid->display, standInInk);
-  if (preeditOffset >= 0) {
-    const int index = laid->display.UnitOfByte(static_cast<std::size_t>(preeditOffset));
-    const int length = static_cast<int>(preedit.size());
-    laid->preeditIndex = index;
-    laid->preeditLength = length;
-    layout.setPreeditArea(index, preedit);
-    for (QTextLayout::FormatRange& format : formats) {
-      format.start += format.start >= index ? length : 0;
-    }
-    for (QTextLayout::FormatRange format : preeditFormats) {
-      format.start += index;
-      formats.append(format);
-    }
-  }
-  layout.setFormats(formats);
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLeadingIncluded(true);
-    line.setLineWidth(wrap ? width : 1e9);
-    line.setPosition(QPointF(0, laid->height));
-    laid->height += line.height();
-  }
-  layout.endLayout();
-  return laid;
-}
-
-}  // namespace
-
-int TStretchLayout::UnitOf(std::size_t position) const {
-  const int index = display.UnitOfByte(position - std::min(position, stretch.start));
-  const int preeditIndex = laid->preeditIndex;
-  return preeditIndex >= 0 && index > preeditIndex ? index + laid->preeditLength : index;
-}
-
-std::size_t TStretchLayout::PositionOfUnit(int index) const {
-  const int preeditIndex = laid->preeditIndex;
-  if (preeditIndex >= 0 && index > preeditIndex) {
-    index = std::max(preeditIndex, index - laid->preeditLength);
-  }
-  return stretch.start + display.ByteOfUnit(index);
-}
-
-QChar TStretchLayout::CharAt(int index) const {
-  const int preeditIndex = laid->preeditIndex;
-  if (preeditIndex >= 0 && index >= preeditIndex) {
-    if (index < preeditIndex + laid->preeditLength) {
-      return layout.preeditAreaText().at(index - preeditIndex);
-    }
-    index -= laid->preeditLength;
-  }
-  return index >= 0 && index < layout.text().size() ? layout.text().at(index) : QChar();
-}
-
-int TStretchLayout::LineOf(std::size_t position) const {
-  const QTextLine line = layout.lineForTextPosition(UnitOf(position));
-  return line.isValid() ? line.lineNumber() : std::max(LineCount() - 1, 0);
-}
 
 bool TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap,
                             const QColor& newStandInInk) {
-  if (newFont == font && newWidth == width && newWrap == wrap && newStandInInk == standInInk) {
+  const TLayoutStyle& style = source.style;
+  if (newFont == style.font && newWidth == style.width && newWrap == style.wrap &&
+      newStandInInk == style.standInInk) {
     return false;
   }
-  font = newFont;
-  width = newWidth;
-  wrap = newWrap;
-  standInInk = newStandInInk;
+  source.style = {newFont, newWidth, newWrap, newStandInInk};
   Clear();
   return true;
 }
@@ -112,6 +22,7 @@ bool TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap,
 // used, where its bounds must match.
 void TBodyLayout::Edited(std::size_t from, std::size_t to, std::size_t inserted) {
   recent = {};
+  KeepSeeds(from, to, inserted);
   std::unordered_map<std::size_t, std::unique_ptr<TStretchLayout>> kept;
   for (auto& [start, layout] : cache) {
     TStretch& stretch = layout->stretch;
@@ -126,12 +37,47 @@ void TBodyLayout::Edited(std::size_t from, std::size_t to, std::size_t inserted)
   cache = std::move(kept);
 }
 
+// The segments an edit leaves whole keep their layouts, moved with their
+// text: a layout of a segment is a function of its bytes and its start alone.
+void TBodyLayout::KeepSeeds(std::size_t from, std::size_t to, std::size_t inserted) {
+  // A few long stretches' segments; older ones are of stretches long laid out.
+  constexpr std::size_t kKeptSeeds = 64;
+  std::vector<TSegmentSeed>& seeds = source.seeds;
+  std::vector<TSegmentSeed> touched;
+  for (const auto& [start, layout] : cache) {
+    if (layout->stretch.start < to && layout->stretch.end >= from) {
+      layout->Seeds(touched);
+    }
+  }
+  for (TSegmentSeed& seed : touched) {
+    const bool known = std::any_of(seeds.begin(), seeds.end(), [&](const TSegmentSeed& kept) {
+      return kept.layout == seed.layout;
+    });
+    if (!known) {
+      seeds.push_back(std::move(seed));
+    }
+  }
+  std::vector<TSegmentSeed> kept;
+  for (TSegmentSeed& seed : seeds) {
+    if (seed.textEnd <= from) {
+      kept.push_back(std::move(seed));
+    } else if (seed.start >= to) {
+      seed.start = seed.start - to + from + inserted;
+      seed.textEnd = seed.textEnd - to + from + inserted;
+      kept.push_back(std::move(seed));
+    }
+  }
+  const std::size_t dropped = kept.size() > kKeptSeeds ? kept.size() - kKeptSeeds : 0;
+  seeds.assign(std::make_move_iterator(kept.begin() + static_cast<std::ptrdiff_t>(dropped)),
+               std::make_move_iterator(kept.end()));
+}
+
 void TBodyLayout::SetPreedit(std::size_t position, const QString& text,
                              const QList<QTextLayout::FormatRange>& formats) {
   cache.erase(StretchAt(preeditPosition).start);
   preeditPosition = position;
-  preeditText = text;
-  preeditFormats = formats;
+  preedit.text = text;
+  preedit.formats = formats;
   cache.erase(StretchAt(position).start);
 }
 
@@ -202,20 +148,18 @@ std::shared_ptr<TLaidText> TBodyLayout::Lay(const TStretch& stretch) {
   std::string bytes = body.Bytes().Slice(stretch.start, stretch.end - stretch.start);
   // At a cut the preedit is the later piece's, as the position is.
   const bool composing =
-      !preeditText.isEmpty() && preeditPosition >= stretch.start &&
+      !preedit.text.isEmpty() && preeditPosition >= stretch.start &&
       (preeditPosition < stretch.end || (preeditPosition == stretch.end && stretch.paragraphEnd));
   if (composing) {
-    ++made;
-    return LayText(bytes, font, width, wrap, standInInk,
-                   static_cast<int>(preeditPosition - stretch.start), preeditText, preeditFormats);
+    TPreedit at = preedit;
+    at.offset = static_cast<int>(preeditPosition - stretch.start);
+    return LayStretch(bytes, at, source);
   }
   std::weak_ptr<TLaidText>& shared = byBytes[bytes];
   if (std::shared_ptr<TLaidText> laid = shared.lock()) {
     return laid;
   }
-  ++made;
-  std::shared_ptr<TLaidText> laid =
-      LayText(bytes, font, width, wrap, standInInk, -1, preeditText, preeditFormats);
+  std::shared_ptr<TLaidText> laid = LayStretch(bytes, {}, source);
   shared = laid;
   KeepLaid(laid, bytes.size());
   return laid;
@@ -234,6 +178,7 @@ void TBodyLayout::KeepLaid(const std::shared_ptr<TLaidText>& laid, std::size_t b
 
 void TBodyLayout::Clear() {
   cache.clear();
+  source.seeds.clear();
   byBytes.clear();
   lastLaid.clear();
   lastLaidBytes = 0;
@@ -245,7 +190,7 @@ TStretchLayout& TBodyLayout::At(const TStretch& stretch) {
   if (found != cache.end() && found->second->stretch == stretch) {
     return *found->second;
   }
-  auto layout = std::make_unique<TStretchLayout>(stretch, Lay(stretch));
+  auto layout = std::make_unique<TStretchLayout>(stretch, Lay(stretch), source);
   TStretchLayout& laidOut = *layout;
   cache[stretch.start] = std::move(layout);
   return laidOut;
@@ -257,7 +202,7 @@ TLinePlace TBodyLayout::PlaceOf(std::size_t position) {
 }
 
 bool TBodyLayout::NextLine(TLinePlace& place) {
-  if (place.line + 1 < At(place.stretch).LineCount()) {
+  if (At(place.stretch).HasLine(place.line + 1)) {
     ++place.line;
     return true;
   }
@@ -283,13 +228,12 @@ bool TBodyLayout::PreviousLine(TLinePlace& place) {
 }
 
 qreal TBodyLayout::HeightOf(const TLinePlace& place) {
-  const TStretchLayout& layout = At(place.stretch);
-  return place.line < layout.LineCount() ? layout.Line(place.line).height() : 0;
+  return At(place.stretch).LineHeight(place.line);
 }
 
 std::size_t TBodyLayout::StartOf(const TLinePlace& place) {
   const TStretchLayout& layout = At(place.stretch);
-  if (place.line >= layout.LineCount()) {
+  if (!layout.HasLine(place.line)) {
     return place.stretch.start;
   }
   return layout.LineStart(place.line);

@@ -1,12 +1,12 @@
 #pragma once
 // The body's text laid out for the screen, a stretch at a time: a paragraph
 // (the text between two line breaks), or a piece of one when it is long, so
-// that no layout ever holds more than a piece. Only the stretches that are
-// drawn or walked through are laid out, each once while it stays in the cache.
+// that no layout ever holds more than a piece; a stretch is laid out in
+// segments of about a screen (see stretch_layout.h). Only what is drawn or
+// walked through is laid out, each once while it stays in the cache.
 
 #include <QColor>
 #include <QFont>
-#include <QTextLayout>
 
 #include <array>
 #include <cstddef>
@@ -18,59 +18,8 @@
 
 #include "text/body_text.h"
 #include "text/piece_cuts.h"
-#include "toolkit/body/display_text.h"
+#include "toolkit/body/stretch_layout.h"
 #include "toolkit/body/text_boundaries.h"
-
-struct TStretch {
-  std::size_t start = 0;
-  std::size_t end = 0;
-  bool paragraphStart = true;
-  bool paragraphEnd = true;
-
-  bool operator==(const TStretch&) const = default;
-};
-
-// A stretch's text laid out: a function of its bytes, the preedit text in it
-// and the body's font, width, wrapping and stand-ins' colour, so that
-// stretches of the same bytes share one, as the many pieces of a cluster or
-// of a repeated run do.
-struct TLaidText {
-  TDisplayText display;
-  QTextLayout layout;
-  // The layout's index of the preedit text's start, or -1 without one.
-  int preeditIndex = -1;
-  int preeditLength = 0;
-  qreal height = 0;
-};
-
-class TStretchLayout {
- private:
-  std::shared_ptr<TLaidText> laid;
-
- public:
-  TStretchLayout(const TStretch& range, std::shared_ptr<TLaidText> text)
-      : laid(std::move(text)), stretch(range), display(laid->display), layout(laid->layout) {}
-
-  // Moved when an edit before it changes its place, not its text.
-  TStretch stretch;
-  const TDisplayText& display;
-  QTextLayout& layout;
-
-  const std::shared_ptr<TLaidText>& Laid() const { return laid; }
-  int LineCount() const { return layout.lineCount(); }
-  QTextLine Line(int line) const { return layout.lineAt(line); }
-  // The body position where a screen line of the stretch starts.
-  std::size_t LineStart(int line) const { return PositionOfUnit(Line(line).textStart()); }
-  qreal Height() const { return laid->height; }
-  // Between a byte position of the stretch and the index of its layout.
-  int UnitOf(std::size_t position) const;
-  std::size_t PositionOfUnit(int index) const;
-  int LineOf(std::size_t position) const;
-  int PreeditIndex() const { return laid->preeditIndex; }
-  // The character at a layout index, the preedit text's among them: the
-  // layout's own text holds none of it.
-  QChar CharAt(int index) const;
-};
 
 // A line on the screen: the stretch it is in and its number there.
 struct TLinePlace {
@@ -81,7 +30,8 @@ struct TLinePlace {
 class TBodyLayout {
  public:
   // A paragraph longer than this is laid out in pieces, cut where TPieceCuts
-  // cuts it, so that each edit lays out again only the piece it is in.
+  // cuts it, so that what a screen needs costs the same at any paragraph
+  // length.
   static constexpr std::size_t kPiece = 2 * TPieceCuts::kLeast;
 
   explicit TBodyLayout(const TBodyText& text) : body(text) {}
@@ -111,7 +61,7 @@ class TBodyLayout {
   qreal HeightOf(const TLinePlace& place);
   std::size_t StartOf(const TLinePlace& place);
 
-  std::size_t LayoutsMade() const { return made; }
+  std::size_t LayoutsMade() const { return source.made; }
   std::size_t LongestPiece() const { return cuts.LongestPiece(); }
 
   // Drops the layouts that the last drawing did not use.
@@ -123,6 +73,9 @@ class TBodyLayout {
   std::shared_ptr<TLaidText> Lay(const TStretch& stretch);
   void KeepLaid(const std::shared_ptr<TLaidText>& laid, std::size_t bytes);
 
+  // The segments of the stretches an edit touched, for their next layout.
+  void KeepSeeds(std::size_t from, std::size_t to, std::size_t inserted);
+
   const TBodyText& body;
   TTextBoundaries boundaries;
   TPieceCuts cuts{boundaries};
@@ -130,10 +83,7 @@ class TBodyLayout {
   // about a few of them, asked again and again.
   mutable std::array<std::optional<TStretch>, 64> recent;
   mutable std::size_t recentNext = 0;
-  QFont font;
-  qreal width = 0;
-  bool wrap = true;
-  QColor standInInk;
+  TSegmentSource source;
   std::unordered_map<std::size_t, std::unique_ptr<TStretchLayout>> cache;
   // The laid texts of the stretches in the cache, by their bytes, and those
   // laid out last, kept a while for the stretches that an edit before them
@@ -141,8 +91,6 @@ class TBodyLayout {
   std::unordered_map<std::string, std::weak_ptr<TLaidText>> byBytes;
   std::deque<std::pair<std::shared_ptr<TLaidText>, std::size_t>> lastLaid;
   std::size_t lastLaidBytes = 0;
-  std::size_t made = 0;
   std::size_t preeditPosition = 0;
-  QString preeditText;
-  QList<QTextLayout::FormatRange> preeditFormats;
+  TPreedit preedit;
 };

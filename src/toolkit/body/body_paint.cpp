@@ -27,16 +27,17 @@ void TBodyView::BlinkCaret() {
   }
 }
 
-// The stretch that holds the position, across the view.
+// The stretch that holds the position, across the view, and down to the
+// view's bottom: its lines below are laid out when they are shown.
 QRectF TBodyView::StretchArea(std::size_t position) {
   const TStretch stretch = layout.StretchAt(position);
-  return {0, CursorRectAt(stretch.start).top(), static_cast<qreal>(viewport()->width()),
-          layout.At(stretch).Height()};
+  const qreal top = CursorRectAt(stretch.start).top();
+  return {0, top, static_cast<qreal>(viewport()->width()),
+          layout.At(stretch).TopOfLineFrom(viewport()->height() - top)};
 }
 
 QPointF TBodyView::OriginOf(const TLinePlace& place, qreal lineTop) {
-  const TStretchLayout& stretch = layout.At(place.stretch);
-  return {Margin(), lineTop - stretch.Line(place.line).y()};
+  return {Margin(), lineTop - layout.At(place.stretch).LineTop(place.line)};
 }
 
 void TBodyView::paintEvent(QPaintEvent* event) {
@@ -60,21 +61,14 @@ void TBodyView::paintEvent(QPaintEvent* event) {
   while (y < viewport()->height()) {
     TStretchLayout& stretch = layout.At(place.stretch);
     const QPointF origin = OriginOf(place, y);
-    QList<QTextLayout::FormatRange> selections;
     const TStretch& range = stretch.stretch;
-    if (selectionStart < selectionEnd && selectionStart <= range.end &&
-        selectionEnd >= range.start) {
-      const int from = stretch.UnitOf(std::max(selectionStart, range.start));
-      const int to = stretch.UnitOf(std::min(selectionEnd, range.end));
-      selections.append({from, to - from, selected});
-    }
-    stretch.layout.draw(&painter, origin, selections, clip);
+    stretch.Draw(painter, origin, selectionStart, selectionEnd, selected, clip);
     DrawEscapes(painter, stretch, origin);
     if (caretAt >= range.start && caretAt <= range.end && layout.StretchAt(caretAt) == range) {
       DrawCaret(painter, stretch, origin, caretAt, caret);
     }
     drawn.push_back(range.start);
-    y = origin.y() + stretch.Height();
+    y = origin.y() + stretch.HeightPast(viewport()->height() - origin.y());
     TStretch next = range;
     if (!layout.Next(next)) {
       break;
@@ -90,16 +84,18 @@ void TBodyView::paintEvent(QPaintEvent* event) {
 // is drawn when shown, for the blink to repaint no more.
 void TBodyView::DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
                           std::size_t position, bool shown) {
-  const int index = stretch.PreeditIndex() >= 0 && !dropShown
-                        ? stretch.PreeditIndex() + preeditCursor
-                        : stretch.UnitOf(position);
+  const bool composed = stretch.PreeditIndex() >= 0 && !dropShown;
+  const int line = composed ? stretch.LineOfUnit(stretch.PreeditIndex() + preeditCursor)
+                            : stretch.LineOf(position);
+  const int index =
+      composed ? stretch.PreeditIndex() + preeditCursor : stretch.UnitIn(line, position);
   if (shown) {
-    stretch.layout.drawCursor(&painter, origin, index,
-                              style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+    stretch.DrawCursor(painter, origin, line, index,
+                       style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
   }
-  const QTextLine line = stretch.layout.lineForTextPosition(index);
-  if (line.isValid()) {
-    caretArea = QRectF(origin.x() + line.cursorToX(index), origin.y() + line.y(), 1, line.height())
+  if (stretch.HasLine(line)) {
+    caretArea = QRectF(origin.x() + stretch.Line(line).cursorToX(index),
+                       origin.y() + stretch.LineTop(line), 1, stretch.LineHeight(line))
                     .toAlignedRect()
                     .adjusted(-2, 0, 2, 0);
   }
@@ -117,20 +113,18 @@ void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QP
   painter.setFont(small);
   const QColor ink = palette().color(QPalette::PlaceholderText);
   for (const int escape : stretch.display.escapes) {
-    const int index = stretch.UnitOf(stretch.stretch.start + stretch.display.ByteOfUnit(escape));
-    const QTextLine line = stretch.layout.lineForTextPosition(index);
-    if (!line.isValid()) {
-      continue;
-    }
-    const qreal left = line.cursorToX(index);
-    const qreal right = line.cursorToX(index + 1);
-    const QRectF box(origin.x() + std::min(left, right), origin.y() + line.y() + 1,
-                     std::abs(right - left), line.height() - 2);
+    const std::size_t at = stretch.stretch.start + stretch.display.ByteOfUnit(escape);
+    const int line = stretch.LineOf(at);
+    const int index = stretch.UnitIn(line, at);
+    const QTextLine shown = stretch.Line(line);
+    const qreal left = shown.cursorToX(index);
+    const qreal right = shown.cursorToX(index + 1);
+    const QRectF box(origin.x() + std::min(left, right), origin.y() + stretch.LineTop(line) + 1,
+                     std::abs(right - left), shown.height() - 2);
     if (!painter.clipBoundingRect().isEmpty() && !box.intersects(painter.clipBoundingRect())) {
       continue;
     }
     unsigned char byte = 0;
-    const std::size_t at = stretch.stretch.start + stretch.display.ByteOfUnit(escape);
     const std::string bytes = editor.Bytes().Slice(at, 3);
     EscapedByte(bytes, byte);
     painter.fillRect(box, palette().brush(QPalette::Base));

@@ -29,7 +29,7 @@ constexpr qreal kAutoScrollNear = 7;
 std::size_t TBodyView::PositionAt(QPointF point) {
   const TLinePlace place = view.PlaceAtHeight(point.y() - Margin());
   const TStretchLayout& laid = layout.At(place.stretch);
-  return laid.PositionOfUnit(laid.Line(place.line).xToCursor(point.x() - Margin()));
+  return laid.PositionIn(place.line, laid.Line(place.line).xToCursor(point.x() - Margin()));
 }
 
 // A line above the view is reported just above it, one far below at twice
@@ -42,7 +42,7 @@ QRectF TBodyView::CursorRectAt(std::size_t position) const {
   const QTextLine line = laid.Line(target.line);
   const int index = laid.PreeditIndex() >= 0 && position == editor.Cursor()
                         ? laid.PreeditIndex() + preeditCursor
-                        : laid.UnitOf(position);
+                        : laid.UnitIn(target.line, position);
   return {Margin() + line.cursorToX(index), y, 1, line.height()};
 }
 

@@ -53,7 +53,7 @@ void TBodyView::SelectAll() {
 // The direction of the text around the position, as its layout takes it from
 // its first strong character.
 bool TBodyView::RightToLeftAt(std::size_t position) {
-  return layout.At(layout.StretchAt(position)).layout.text().isRightToLeft();
+  return layout.At(layout.StretchAt(position)).RightToLeft();
 }
 
 // The next place the cursor may stand: after a whole grapheme cluster, a line
@@ -70,8 +70,7 @@ std::size_t TBodyView::NextStop(std::size_t position, QTextLayout::CursorMode mo
     TStretch next = stretch;
     return layout.Next(next) ? next.start : position;
   }
-  const TStretchLayout& laid = layout.At(stretch);
-  return laid.PositionOfUnit(laid.layout.nextCursorPosition(laid.UnitOf(position), mode));
+  return layout.At(stretch).NextStop(position, mode);
 }
 
 std::size_t TBodyView::PreviousCharacter(std::size_t position) {
@@ -84,8 +83,7 @@ std::size_t TBodyView::PreviousStop(std::size_t position, QTextLayout::CursorMod
     TStretch previous = stretch;
     return layout.Previous(previous) ? previous.end : position;
   }
-  const TStretchLayout& laid = layout.At(stretch);
-  return laid.PositionOfUnit(laid.layout.previousCursorPosition(laid.UnitOf(position), mode));
+  return layout.At(stretch).PreviousStop(position, mode);
 }
 
 std::size_t TBodyView::NextWord(std::size_t position) {
@@ -107,21 +105,18 @@ std::size_t TBodyView::LineBelow(std::size_t position, int lines) {
     }
   }
   const TStretchLayout& laid = layout.At(place.stretch);
-  const QTextLine line = laid.Line(place.line);
-  return laid.PositionOfUnit(line.xToCursor(x - Margin()));
+  return laid.PositionIn(place.line, laid.Line(place.line).xToCursor(x - Margin()));
 }
 
 std::pair<std::size_t, std::size_t> TBodyView::VisualLineAt(std::size_t position) {
   const TLinePlace place = layout.PlaceOf(position);
   const TStretchLayout& laid = layout.At(place.stretch);
-  const QTextLine line = laid.Line(place.line);
   const std::size_t start = laid.LineStart(place.line);
-  const int endIndex = line.textStart() + line.textLength();
-  std::size_t end = laid.PositionOfUnit(endIndex);
+  std::size_t end = laid.LineEnd(place.line);
   // A line wrapped at a space ends before it, and the last line of a piece
   // before its cut: the cursor at either place stands on the next line.
-  const bool wrapped = place.line + 1 < laid.LineCount();
-  const bool atSpace = endIndex > 0 && laid.CharAt(endIndex - 1).isSpace();
+  const bool wrapped = laid.HasLine(place.line + 1);
+  const bool atSpace = laid.LineEndsAtSpace(place.line);
   if (end > start && ((wrapped && atSpace) || (!wrapped && !place.stretch.paragraphEnd))) {
     end = PreviousCharacter(end);
   }

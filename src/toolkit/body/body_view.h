@@ -176,6 +176,7 @@ class TBodyView : public QAbstractScrollArea {
   TEditedPlace EditedPlace(std::size_t from);
   void UpdateEdited(TEditedPlace before, std::size_t from, std::size_t removed,
                     std::size_t inserted);
+  static std::vector<std::size_t> ShownLineStarts(const TStretchLayout& laid, const QRectF& area);
   QRectF ChangedLines(const TEditedPlace& before, const QRectF& area, std::size_t from,
                       std::size_t removed, std::size_t inserted);
 
