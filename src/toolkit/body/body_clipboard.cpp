@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include "toolkit/body/body_view.h"
+#include "toolkit/body/selection_board.h"
 #include "toolkit/readable_text.h"
 
 void TBodyView::Copy(QClipboard::Mode mode) const {
@@ -26,7 +27,9 @@ void TBodyView::Cut() {
 }
 
 void TBodyView::Paste(QClipboard::Mode mode, std::size_t position) {
-  const QMimeData* offered = QGuiApplication::clipboard()->mimeData(mode);
+  const QMimeData* offered = mode == QClipboard::Selection
+                                 ? TSelectionBoard::Current().Held()
+                                 : QGuiApplication::clipboard()->mimeData(mode);
   if (offered == nullptr || !offered->hasText()) {
     return;
   }
@@ -53,14 +56,14 @@ void TBodyView::KeepPrimarySelection() {
 }
 
 void TBodyView::OfferPrimarySelection() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (!editor.HasSelection() || !clipboard->supportsSelection()) {
+  TSelectionBoard& board = TSelectionBoard::Current();
+  if (!editor.HasSelection() || !board.Supported()) {
     return;
   }
-  if (primaryOffer && clipboard->mimeData(QClipboard::Selection) == primaryOffer) {
+  if (primaryOffer && board.Held() == primaryOffer) {
     return;
   }
   primaryOffer = new TPrimarySelection(
       [this] { return ReadableRange(editor.SelectionStart(), editor.SelectionEnd()); });
-  clipboard->setMimeData(primaryOffer, QClipboard::Selection);
+  board.Offer(primaryOffer);
 }
