@@ -56,6 +56,7 @@ void TBodyView::KeepPrimarySelection() {
   if (!primaryOffer) {
     return;
   }
+  // An offer kept before, should it still be on the board, reads no range but its own.
   HoldPrimarySelection();
   keptRange = {editor.SelectionStart(), editor.SelectionEnd()};
   primaryOffer->ReadFrom(

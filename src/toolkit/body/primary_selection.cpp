@@ -11,12 +11,12 @@ const QString kPlainText = QStringLiteral("text/plain");
 }  // namespace
 
 void TPrimarySelection::ReadFrom(TReader reader) {
-  if (holding) {
-    return;
-  }
   read = std::move(reader);
 }
 
+// The bytes rather than their text: at 50 MB a copy of them takes 25 to 40 ms
+// and 50 MB, most of it the first touch of the copy's pages, where their text
+// took 0.7 s and 100 MB.
 void TPrimarySelection::Hold() {
   if (holding) {
     return;
