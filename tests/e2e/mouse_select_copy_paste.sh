@@ -82,6 +82,16 @@ ExpectSelection primary 'Wonderful news today\n'
 MouseToBody 3 start
 Click 2 1
 
+# All of it selected with the keys, then left with Right and a typed key: the
+# primary selection holds the text as it was when selected.
+Keys ctrl+a
+ExpectSelection primary \
+  'Wonderful news today\nsecond line here\nWonderful news today\nthirdsecond\nWonderful news today'
+Keys Right
+Type '!'
+ExpectSelection primary \
+  'Wonderful news today\nsecond line here\nWonderful news today\nthirdsecond\nWonderful news today'
+
 # What another program offers: its clipboard at the end, its primary selection
 # at the start of the first line.
 Offer clipboard '\nsent from afar'
@@ -94,7 +104,7 @@ Keys alt+s
 ExpectEnd 0 "Send"
 StopOffers
 printf '%s\r\n' 'Dear team, Wonderful news today' 'second line here' 'Wonderful news today' \
-  'thirdsecond' 'Wonderful news today' >"$scratch/body"
+  'thirdsecond' 'Wonderful news today!' >"$scratch/body"
 printf 'sent from afar' >>"$scratch/body"
 ExpectOutboxFile "$scratch/outbox" you@example.org team@example.org "$scratch/body"
 echo "selected, copied and pasted by mouse, keys and the primary selection"

@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include "toolkit/body/body_view.h"
+#include "toolkit/body/selection_board.h"
 #include "toolkit/readable_text.h"
 
 void TBodyView::Copy(QClipboard::Mode mode) const {
@@ -26,7 +27,9 @@ void TBodyView::Cut() {
 }
 
 void TBodyView::Paste(QClipboard::Mode mode, std::size_t position) {
-  const QMimeData* offered = QGuiApplication::clipboard()->mimeData(mode);
+  const QMimeData* offered = mode == QClipboard::Selection
+                                 ? TSelectionBoard::Current().Held()
+                                 : QGuiApplication::clipboard()->mimeData(mode);
   if (offered == nullptr || !offered->hasText()) {
     return;
   }
@@ -45,22 +48,53 @@ QString TBodyView::ReadableRange(std::size_t from, std::size_t to) const {
   return ReadableText(editor.Bytes().Slice(from, to - from));
 }
 
+// The selection goes but the body stays: the offer reads the range that the
+// selection had from the body itself, until an edit changes its bytes. At
+// 50 MB a copy of the bytes here would take 25 to 30 ms and their 50 MB, most
+// of it the first touch of the copy's pages; reading the body costs nothing.
 void TBodyView::KeepPrimarySelection() {
-  if (primaryOffer) {
-    primaryOffer->Freeze();
-    primaryOffer = nullptr;
+  if (!primaryOffer) {
+    return;
+  }
+  // An offer kept before, should it still be on the board, reads no range but its own.
+  HoldPrimarySelection();
+  keptRange = {editor.SelectionStart(), editor.SelectionEnd()};
+  primaryOffer->ReadFrom(
+      [this] { return editor.Bytes().Slice(keptRange.from, keptRange.to - keptRange.from); });
+  keptOffer = primaryOffer;
+  primaryOffer = nullptr;
+}
+
+// An edit before the kept range moves it, one after it leaves it alone: only
+// one of its bytes makes the offer copy them, once, as they are.
+void TBodyView::FollowPrimarySelection(std::size_t from, std::size_t to, std::size_t inserted) {
+  KeepPrimarySelection();
+  if (!keptOffer || from >= keptRange.to) {
+    return;
+  }
+  if (to > keptRange.from) {
+    HoldPrimarySelection();
+    return;
+  }
+  keptRange.from = keptRange.from - (to - from) + inserted;
+  keptRange.to = keptRange.to - (to - from) + inserted;
+}
+
+void TBodyView::HoldPrimarySelection() {
+  if (keptOffer) {
+    keptOffer->Hold();
+    keptOffer = nullptr;
   }
 }
 
 void TBodyView::OfferPrimarySelection() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (!editor.HasSelection() || !clipboard->supportsSelection()) {
+  TSelectionBoard& board = TSelectionBoard::Current();
+  if (!editor.HasSelection() || !board.Supported()) {
     return;
   }
-  if (primaryOffer && clipboard->mimeData(QClipboard::Selection) == primaryOffer) {
+  if (primaryOffer && board.Held() == primaryOffer) {
     return;
   }
-  primaryOffer = new TPrimarySelection(
-      [this] { return ReadableRange(editor.SelectionStart(), editor.SelectionEnd()); });
-  clipboard->setMimeData(primaryOffer, QClipboard::Selection);
+  primaryOffer = new TPrimarySelection([this] { return editor.SelectedBytes(); });
+  board.Offer(primaryOffer);
 }

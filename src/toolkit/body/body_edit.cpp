@@ -51,7 +51,16 @@ void TBodyView::ReplaceRange(std::size_t from, std::size_t to, const QString& te
 }
 
 void TBodyView::Change(TChangeRequest request) {
-  KeepPrimarySelection();
+  const auto* replacement = std::get_if<TReplacement>(&request);
+  // Undo and a new text do not say which bytes they change until they have.
+  if (replacement != nullptr) {
+    FollowPrimarySelection(replacement->from, replacement->to, replacement->bytes.size());
+  } else if (const auto* before = std::get_if<TTextBefore>(&request)) {
+    FollowPrimarySelection(0, 0, before->bytes.size());
+  } else {
+    KeepPrimarySelection();
+    HoldPrimarySelection();
+  }
   // An input method's commit is typed while it composes, and ends nothing.
   if (!composing) {
     EndComposition();
@@ -59,7 +68,6 @@ void TBodyView::Change(TChangeRequest request) {
   const bool reported = QAccessible::isActive();
   // A replacement in place repaints no more than the stretch it is in; it is
   // looked at before the bytes change.
-  const auto* replacement = std::get_if<TReplacement>(&request);
   TEditedPlace before;
   if (replacement != nullptr) {
     before = EditedPlace(replacement->from);

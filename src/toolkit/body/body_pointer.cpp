@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "toolkit/body/body_view.h"
+#include "toolkit/body/selection_board.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void TBodyView::mousePressEvent(QMouseEvent* event) {
   }
   const QPointF point = event->position();
   if (event->button() == Qt::MiddleButton) {
-    if (!readOnly && QGuiApplication::clipboard()->supportsSelection()) {
+    if (!readOnly && TSelectionBoard::Current().Supported()) {
       Paste(QClipboard::Selection, PositionAt(point));
     }
     return;

@@ -43,6 +43,7 @@ TBodyView::TBodyView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TBodyView::~TBodyView() {
   KeepPrimarySelection();
+  HoldPrimarySelection();
 }
 
 void TBodyView::SetReadOnly(bool value) {

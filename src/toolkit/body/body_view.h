@@ -190,9 +190,14 @@ class TBodyView : public QAbstractScrollArea {
   void UndoOrRedo(bool redo);
   void SelectAll();
   void SelectionChanged();
-  // Before the selection goes or its text changes, the primary selection
-  // keeps what it offered.
+  // Before the selection goes, the primary selection keeps the range it
+  // offered.
   void KeepPrimarySelection();
+  // Before an edit of [from, to) by inserted bytes, the kept range follows
+  // its bytes, or the offer holds them.
+  void FollowPrimarySelection(std::size_t from, std::size_t to, std::size_t inserted);
+  // Before a change that may touch any byte, the offer holds its bytes.
+  void HoldPrimarySelection();
   void OfferPrimarySelection();
 
   // The view.
@@ -265,7 +270,14 @@ class TBodyView : public QAbstractScrollArea {
   // The data of the drag this body runs, while it runs.
   const QMimeData* outgoing = nullptr;
   bool droppedHere = false;
+  // The offer of the selection there is, and the one of a selection gone,
+  // which reads the range it had until an edit changes those bytes.
   QPointer<TPrimarySelection> primaryOffer;
+  QPointer<TPrimarySelection> keptOffer;
+  struct TRange {
+    std::size_t from = 0;
+    std::size_t to = 0;
+  } keptRange;
   std::size_t dropPosition = 0;
   bool dropShown = false;
 };

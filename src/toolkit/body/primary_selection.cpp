@@ -2,18 +2,27 @@
 
 #include "toolkit/body/primary_selection.h"
 
+#include "toolkit/readable_text.h"
+
 namespace {
 
 const QString kPlainText = QStringLiteral("text/plain");
 
 }  // namespace
 
-void TPrimarySelection::Freeze() {
-  if (isFrozen) {
+void TPrimarySelection::ReadFrom(TReader reader) {
+  read = std::move(reader);
+}
+
+// The bytes rather than their text: at 50 MB a copy of them takes 25 to 40 ms
+// and 50 MB, most of it the first touch of the copy's pages, where their text
+// took 0.7 s and 100 MB.
+void TPrimarySelection::Hold() {
+  if (holding) {
     return;
   }
-  frozen = read();
-  isFrozen = true;
+  held = read();
+  holding = true;
   read = nullptr;
 }
 
@@ -25,9 +34,12 @@ bool TPrimarySelection::hasFormat(const QString& mimeType) const {
   return mimeType == kPlainText;
 }
 
+// Each ask converts again rather than keep the text: a program asks once for
+// each paste, and the text of a long body takes twice its bytes.
 QVariant TPrimarySelection::retrieveData(const QString& mimeType, QMetaType) const {
   if (mimeType != kPlainText) {
     return {};
   }
-  return isFrozen ? frozen : read();
+  ++conversions;
+  return ReadableText(holding ? held : read());
 }

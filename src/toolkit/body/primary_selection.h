@@ -1,20 +1,30 @@
 #pragma once
 // The selection offered to other programs as the X11 primary selection
-// without a copy: its text is read from the body only when a program asks
-// for it, and kept only when the selection goes away, so that selecting
-// all of a long body costs nothing until someone pastes it.
+// without a conversion: its bytes become text only when a program asks for
+// them, so that selecting all of a long body, and leaving that selection,
+// costs nothing until someone pastes it. What a program receives is what was
+// selected when the selection went, however the body has changed since.
 
 #include <QMimeData>
 
+#include <cstddef>
 #include <functional>
+#include <string>
 
 class TPrimarySelection : public QMimeData {
  public:
-  explicit TPrimarySelection(std::function<QString()> readSelection)
-      : read(std::move(readSelection)) {}
+  // The bytes that the offer stands for, as the body holds them now.
+  using TReader = std::function<std::string()>;
 
-  // From now on the text is what the selection holds now.
-  void Freeze();
+  explicit TPrimarySelection(TReader selectedBytes) : read(std::move(selectedBytes)) {}
+
+  // From now on the bytes that reader gives: the range that the selection had,
+  // while the body stays as it is.
+  void ReadFrom(TReader reader);
+  // From now on the bytes it reads now, whatever becomes of the body.
+  void Hold();
+  // How often the bytes have been turned into text: once for each ask.
+  std::size_t Conversions() const { return conversions; }
 
   QStringList formats() const override;
   bool hasFormat(const QString& mimeType) const override;
@@ -23,7 +33,8 @@ class TPrimarySelection : public QMimeData {
   QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
  private:
-  std::function<QString()> read;
-  QString frozen;
-  bool isFrozen = false;
+  TReader read;
+  std::string held;
+  bool holding = false;
+  mutable std::size_t conversions = 0;
 };
