@@ -1,13 +1,13 @@
 // Times, stage by stage, what happens between reading a message file and the body's first
 // paint: a plain read of the file (the floor the reader is held to), the message reader,
 // the decode check, the paragraph index, the UTF-16 index, the body control taking the
-// text over (its buffer and both indexes again) and its first layout and paint into a
-// pixmap on Qt's offscreen platform. Bodies: 50 MB of ordinary CR LF lines, the reference
-// of every ratio, and 50 MB bodies hard for one stage or another, 150 MB and 500 MB of
-// ordinary lines. The bodies take turns round by round; each stage's median is printed
-// beside its ratio to the same stage on ordinary 50 MB in the same run.
-// Usage: bench_open_stages DIRECTORY ROUNDS BODY...   (BODY names from kBodies below; the
-// message files are written into DIRECTORY, which the caller removes)
+// text over (its buffer and both indexes again), its first layout and paint into a
+// pixmap on Qt's offscreen platform, and the events the change left posted. Bodies: 50 MB of
+// ordinary CR LF lines, the reference of every ratio, and 50 MB bodies hard for one stage or
+// another, 150 MB and 500 MB of ordinary lines. The bodies take turns round by round; each stage's
+// median is printed beside its ratio to the same stage on ordinary 50 MB in the same run. Usage:
+// bench_open_stages DIRECTORY ROUNDS BODY...   (BODY names from kBodies below; the message files
+// are written into DIRECTORY, which the caller removes)
 
 #include <QApplication>
 #include <QPixmap>
@@ -78,9 +78,9 @@ const std::vector<TBody> kBodies = {
 };
 constexpr std::string_view kReference = "lines-50mb";
 
-enum TStage { Plain, Reader, Decode, Paragraphs, Utf16, Control, Paint, StageCount };
+enum TStage { Plain, Reader, Decode, Paragraphs, Utf16, Control, Paint, Events, StageCount };
 constexpr const char* kStageNames[StageCount] = {"plain read", "reader",  "decode", "paragraphs",
-                                                 "utf16",      "control", "paint"};
+                                                 "utf16",      "control", "paint",  "events"};
 
 struct TSamples {
   std::vector<double> stage[StageCount];
@@ -174,16 +174,19 @@ void Measure(const std::string& path, TSamples& samples) {
   }
   TStopwatch watch;
   view.SetText(std::move(text));
-  QApplication::processEvents();
   samples.stage[Control].push_back(watch.Lap());
+  // The first paint lays out what the view shows; the update the change asked for follows.
   const QPixmap painted = view.grab();
   samples.stage[Paint].push_back(watch.Lap());
+  QApplication::processEvents();
+  samples.stage[Events].push_back(watch.Lap());
   if (painted.isNull() || checked == 0) {
     throw std::runtime_error("nothing was read or painted of " + path);
   }
   const std::size_t round = samples.total.size();
   samples.total.push_back(samples.stage[Reader][round] + samples.stage[Decode][round] +
-                          samples.stage[Control][round] + samples.stage[Paint][round]);
+                          samples.stage[Control][round] + samples.stage[Paint][round] +
+                          samples.stage[Events][round]);
 }
 
 double Median(std::vector<double> values) {
@@ -251,7 +254,8 @@ int main(int argc, char** argv) {
       }
     }
     std::printf(
-        "\nmilliseconds, median of %d rounds; total = reader + decode + control + paint, the "
+        "\nmilliseconds, median of %d rounds; total = reader + decode + control + paint + events, "
+        "the "
         "program's path (paragraphs and utf16 are the indexes that control builds again)\n",
         rounds);
     PrintTable(bodies, all, false);
