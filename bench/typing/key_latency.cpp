@@ -4,14 +4,15 @@
 // then presses and releases a letter through XTEST again and again, each time until the
 // X server sees the window drawn in: N times, or fewer once the presses have taken S
 // seconds. Prints the median and the 90th and 99th percentiles of those times, and can
-// add every time to a file. With --timed-keys it then presses each of those keys once and
-// times it to the window's drawing, the window's work on the key before done first. With
-// --memory it prints the command's resident memory before the keys that come first and
-// after the last timed key's work, and its peak by then. With --ending-keys it then presses those
-// keys and times them to the end of the command, which must end by itself with status 0; otherwise
-// it ends the command. Meant for a private X server without a window manager, where the command's
-// window is the only new one and takes the focus itself. Usage: bench_key_latency [--presses N]
-// [--press-seconds S] [--timeout SECONDS]
+// add every time to a file. With --timed-keys it then presses each of those keys once
+// and times it to the window's drawing, the window's work on the key before done first.
+// With --memory 1 it prints the command's resident memory before the keys that come first
+// and after the last timed key's work, and its peak by then. With --ending-keys it then
+// presses those keys and times them to the end of the command, which must end by itself
+// with status 0; otherwise it ends the command. Meant for a private X server without a
+// window manager, where the command's window is the only new one and takes the focus
+// itself.
+// Usage: bench_key_latency [--presses N] [--press-seconds S] [--timeout SECONDS]
 //          [--keys-before KEYS] [--timed-keys KEYS] [--memory 1] [--ending-keys KEYS]
 //          [--times FILE] [--] command [arg...]
 // KEYS as key_combo.h reads them, for example "ctrl+End" or "alt+s".
@@ -216,8 +217,7 @@ class TKeyWatch {
   double TimeCombo(pid_t child, const TKeyCombo& combo, TClock::time_point deadline) {
     WaitUntilIdle(child, deadline);
     const double elapsed = TimeDrawing(child, [this, &combo] { keyboard.Press(combo); });
-    WaitUntilIdle(child, deadline);
-    Pause(settleTime);
+    Settle(child, deadline);
     return elapsed;
   }
 
