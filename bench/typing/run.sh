@@ -111,6 +111,7 @@ declare -A casePresses=([1kb]=$presses [5mb]=$presses [start]=$largePresses
 declare -A caseSeconds=([one-line]=$oneLinePressSeconds [nospace]=$oneLinePressSeconds)
 # Keys timed once each instead of presses of a letter, with the memory around them.
 declare -A caseTimedKeys=([all-right]="ctrl+a Right" [all-typed]="ctrl+a e")
+declare -A caseSecondKey=([all-right]=Right [all-typed]="the letter")
 declare -A caseLabel=([1kb]="1 KB" [5mb]="5 MB" [start]="50 MB, at the start"
   [middle]="50 MB, in the middle" [end]="50 MB, at the end" [one-line]="50 MB one line"
   [standins]="8,000 stand-ins" [lf-end]="50 MB LF, at the end"
@@ -233,7 +234,7 @@ for case in all-right all-typed; do
   awk '{ print $4 - $3, $5 - $3 }' "$samples" >"$samples.growth"
   echo "  ${caseLabel[$case]} ($(Count "$samples") rounds):" \
     "Ctrl+A $(Median "$samples" 1) ($(Worst "$samples" 1)) ms (goal at most 50)," \
-    "${caseTimedKeys[$case]#ctrl+a } $(Median "$samples" 2) ($(Worst "$samples" 2)) ms (goal at most 50)"
+    "${caseSecondKey[$case]} $(Median "$samples" 2) ($(Worst "$samples" 2)) ms (goal at most 50)"
   awk -v body="${bodyBytes[50mb]}" -v typed="$([[ $case == all-typed ]] && echo 1 || echo 0)" \
     -v resident="$(Median "$samples.growth" 1)" -v peak="$(Median "$samples.growth" 2)" 'BEGIN {
       goal = typed ? "at most 1: the undo step holds the body it replaced" : "0: Right makes no undo step"
