@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The benchmark command: installs what is missing (with the benchmarks' own tools),
 # builds the tree into build/ and runs every benchmark in turn, each through its
-# bench/*/run.sh: delivery, first paint and memory, the reader, Send, and typing. Every
-# figure of the README's table comes from this run.
+# bench/*/run.sh: costly text, delivery, first paint and memory, the host's open, the
+# stages of opening, the reader, Send, and typing. Every figure of the README's tables
+# comes from this run.
 # Usage: bench.sh [ROUNDS [LARGE_ROUNDS]]   (the rounds of the small and of the large
 # bodies; each benchmark picks its own defaults, and the reader and delivery benchmarks
 # keep their own rounds)

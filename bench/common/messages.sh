@@ -6,6 +6,12 @@
 # WriteProse BYTES: paragraphs of word-wrapped lines of varying length with empty lines
 # between them, CR LF throughout; at least BYTES long and ending with a line break, so
 # that two of them one after the other read as one longer text of the same kind.
+# WriteRepeated BYTES UNIT: UNIT again and again, only whole, to at least BYTES bytes and at
+# most 64 KB more; UNIT holds no byte 0. The units of the bodies that are hard on one part
+# of the program or another: UndecodableUnit, the bytes 0x80 to 0xFF, none of which
+# begins a valid UTF-8 sequence before the next; CjkText, 23 characters of three bytes
+# without a space, for lines of their own; LettersUnit, letters without a space, where no
+# line may break. Each prints no line end, as a command substitution would drop it.
 
 WriteHeader() {
   local sender=$1
@@ -39,4 +45,29 @@ WriteProse() {
         written += 2
       }
     }'
+}
+
+WriteRepeated() {
+  # Lengths in bytes, whatever the locale.
+  local LC_ALL=C bytes=$1 block=$2 count index
+  while ((${#block} < 65536)); do
+    block+=$2
+  done
+  count=$(((bytes + ${#block} - 1) / ${#block}))
+  for ((index = 0; index < count; ++index)); do
+    printf '%s' "$block"
+  done
+}
+
+UndecodableUnit() {
+  # shellcheck disable=SC2059 # the format is the escapes of the bytes
+  printf "$(printf '\\%o' {128..255})"
+}
+
+CjkText() {
+  printf '%s' '第二季度的数字如下所示、合計は添付の通りで한글'
+}
+
+LettersUnit() {
+  printf '%s' PleasefindthefiguresforthesecondquarterbelowthetotalsareWithregards
 }

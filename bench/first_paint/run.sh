@@ -8,8 +8,14 @@
 # its own 50 MB of short lines. A subject that cannot draw a window in its timeout is
 # reported as not finishing and left out of that body's later rounds. Prints medians over
 # the rounds, the subjects taking turns, and each ratio with its goal where it has one.
+# The program alone on bodies hard on one part of it, each against its own 50 MB of short
+# lines: 50 MB of LF bytes only, of CR LF only, of CJK lines and as one line without a
+# space; 50 MB of bytes 0x80-0xFF, which it holds as 150 MB of escapes, against its own
+# 150 MB of short lines; and 500 MB of short lines, also beside `cat` reading the file.
 # Usage: run.sh [ROUNDS] [LARGE_ROUNDS]   (rounds of the typical message, default 15, and
-# of the large bodies, default 5; BUILD_DIR defaults to build/ at the top of the tree)
+# of the large bodies, default 5; BUILD_DIR defaults to build/ at the top of the tree;
+# BENCH_WITHOUT_500MB=1 leaves the 500 MB body out, as a machine without twice the room
+# for all the files does itself)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -43,6 +49,10 @@ done
 source "$here/../common/stats.sh"
 # shellcheck source-path=SCRIPTDIR source=../common/rounds.sh
 source "$here/../common/rounds.sh"
+# shellcheck source-path=SCRIPTDIR source=../common/messages.sh
+source "$here/../common/messages.sh"
+# shellcheck source-path=SCRIPTDIR source=../common/large_files.sh
+source "$here/../common/large_files.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -53,22 +63,41 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 sentence='Please find the figures for the second quarter below; the totals are'
 
 # A message file with the given body size in bytes: lines of 70 characters and CR LF,
-# or with "one-line" the same sentences after one another without a line break.
+# with "one-line" the same sentences after one another without a line break, or one of
+# the hard shapes (each of whole units of messages.sh, so at most 64 KB longer).
 WriteMessage() {
   local path=$1 bodyBytes=$2 shape=${3:-lines}
   printf '%s\r\n' anna.berg@example.org '14.03.2025 09:26:53' \
     you@example.org team@example.org lars.holm@example.org '' >"$path"
-  if [[ "$shape" == one-line ]]; then
-    head -c "$bodyBytes" < <(yes "$sentence" | tr '\n' ' ') >>"$path"
-  else
-    head -c "$bodyBytes" < <(yes "$sentence"$'\r') >>"$path"
-  fi
+  case "$shape" in
+    one-line) head -c "$bodyBytes" < <(yes "$sentence" | tr '\n' ' ') >>"$path" ;;
+    lf) WriteRepeated "$bodyBytes" $'\n' >>"$path" ;;
+    crlf) WriteRepeated "$bodyBytes" $'\r\n' >>"$path" ;;
+    cjk) WriteRepeated "$bodyBytes" "$(CjkText)"$'\r\n' >>"$path" ;;
+    nospace) WriteRepeated "$bodyBytes" "$(LettersUnit)" >>"$path" ;;
+    undecodable) WriteRepeated "$bodyBytes" "$(UndecodableUnit)" >>"$path" ;;
+    *) head -c "$bodyBytes" < <(yes "$sentence"$'\r') >>"$path" ;;
+  esac
 }
 
 WriteMessage "$work/typical.vtmsg" 1500
 WriteMessage "$work/5mb.vtmsg" 5000000
 WriteMessage "$work/50mb.vtmsg" 50000000
 WriteMessage "$work/50mb-1line.vtmsg" 50000000 one-line
+hardBodies=(50mb-lf 50mb-crlf 50mb-cjk 50mb-nospace 50mb-undec)
+for shape in lf crlf cjk nospace; do
+  WriteMessage "$work/50mb-$shape.vtmsg" 50000000 "$shape"
+done
+WriteMessage "$work/50mb-undec.vtmsg" 50000000 undecodable
+WriteMessage "$work/150mb.vtmsg" 150000000
+# The 50 MB of short lines again under a name of its own, so that the hard bodies' reference
+# takes its turns among them and its samples stay apart from the floor's comparison.
+ln "$work/50mb.vtmsg" "$work/50mb-lines.vtmsg"
+# Every file above and the 500 MB one, in MB.
+if WantLargest "$work" $((105 + 5 * 50 + 150 + 500)) "500 MB of CR LF lines" >"$work/500mb.left-out"; then
+  WriteMessage "$work/500mb.vtmsg" 500000000
+  rm "$work/500mb.left-out"
+fi
 
 # Runs one subject once and appends "paint-ms max-rss-kb" to its sample file; a timeout
 # leaves a mark that keeps the subject out of the body's later rounds.
@@ -100,7 +129,15 @@ RunSubject() {
     xmessage) Sample "$name" "$message" xmessage -file "$file" ;;
     yad) Sample "$name" "$message" yad --text-info "--filename=$file" ;;
     zenity) Sample "$name" "$message" zenity --text-info "--filename=$file" ;;
+    cat) ReadWhole "$file" >>"$work/$message.$name" ;;
   esac
+}
+
+# Prints the milliseconds that cat takes to read the file, in the sample's form.
+ReadWhole() {
+  local start=$EPOCHREALTIME
+  cat "$1" >/dev/null
+  awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN { printf "%.2f 0\n", (end - start) * 1000 }'
 }
 
 tools=()
@@ -121,6 +158,18 @@ echo "first_paint: Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null), no wi
 RunRounds "$rounds" RunSubject "${typicalRuns[@]}"
 RunRounds "$largeRounds" RunSubject veltrane-mail:5mb floor:5mb
 RunRounds "$largeRounds" RunSubject veltrane-mail:50mb floor:50mb veltrane-mail:50mb-1line floor:50mb-1line
+hardRuns=(veltrane-mail:50mb-lines veltrane-mail:150mb)
+for body in "${hardBodies[@]}"; do
+  hardRuns+=("veltrane-mail:$body")
+done
+fontOfCjk=$(fc-list ':charset=7b2c' family | head -n 1)
+echo "  the program alone, $largeRounds rounds: 50 MB of LF only, CR LF only, CJK lines (drawn in ${fontOfCjk:-no font of this machine: Qt draws boxes}), one line without a space, bytes 0x80-0xFF; 150 MB and 500 MB of short lines"
+if [[ -e "$work/500mb.left-out" ]]; then
+  cat "$work/500mb.left-out"
+else
+  hardRuns+=(veltrane-mail:500mb cat:500mb)
+fi
+RunRounds "$largeRounds" RunSubject "${hardRuns[@]}"
 
 # The decimals shown of each column of the samples: milliseconds, then kilobytes.
 columnDecimals=(- 1 0)
@@ -136,7 +185,7 @@ Row() {
     figure=$(Median "$samples" "$column")
     [[ -z "$figure" ]] || figure=$(printf '%.*f' "${columnDecimals[column]}" "$figure")
   fi
-  printf '  %-10s %-14s %10s %6d   %s\n' "$message" "$subject" "${figure:-failed}" \
+  printf '  %-12s %-14s %10s %6d   %s\n' "$message" "$subject" "${figure:-failed}" \
     "$(Count "$samples")" "$comparison" | sed 's/ *$//'
 }
 
@@ -153,7 +202,7 @@ Compare() {
 Report() {
   local column=$1 unit=$2 goalTypical=$3 goal50mb=$4 goalOneLine=$5 tool
   shift 5
-  printf '  %-10s %-14s %10s %6s   %s\n' body subject "$unit" rounds ratio
+  printf '  %-12s %-14s %10s %6s   %s\n' body subject "$unit" rounds ratio
   Row typical veltrane-mail "$column"
   Row typical floor "$column" \
     "$(Compare typical.veltrane-mail typical.floor "$column" 'ours / floor' "$goalTypical")"
@@ -180,3 +229,32 @@ Report 1 ms 1.10 0.10 2 "${tools[@]}"
 echo
 echo "peak memory (max RSS), median of the rounds"
 Report 2 KB '' 0.25 ''
+
+# HardReport COLUMN UNIT GOAL-500MB: the program on the hard bodies against itself on short
+# lines of the same size in its buffer, and on 500 MB against its 50 MB and against cat.
+HardReport() {
+  local column=$1 unit=$2 goal500mb=$3 body
+  printf '  %-12s %-14s %10s %6s   %s\n' body subject "$unit" rounds ratio
+  Row 50mb-lines veltrane-mail "$column"
+  for body in "${hardBodies[@]::4}"; do
+    Row "$body" veltrane-mail "$column" \
+      "$(Compare "$body.veltrane-mail" 50mb-lines.veltrane-mail "$column" 'ours / ours on 50mb-lines' 1.5)"
+  done
+  Row 150mb veltrane-mail "$column"
+  Row 50mb-undec veltrane-mail "$column" \
+    "$(Compare 50mb-undec.veltrane-mail 150mb.veltrane-mail "$column" 'ours / ours on 150mb' 1.5)"
+  if [[ ! -e "$work/500mb.left-out" ]]; then
+    Row 500mb veltrane-mail "$column" \
+      "$(Compare 500mb.veltrane-mail 50mb-lines.veltrane-mail "$column" 'ours / ours on 50mb-lines' "$goal500mb")"
+  fi
+}
+
+echo
+echo "hard bodies, the program alone: time to first paint, median of the rounds"
+HardReport 1 ms 10
+if [[ ! -e "$work/500mb.left-out" ]]; then
+  Row 500mb cat 1 "$(Compare 500mb.veltrane-mail 500mb.cat 1 'ours / cat' 5)"
+fi
+echo
+echo "hard bodies, the program alone: peak memory (max RSS), median of the rounds"
+HardReport 2 KB ''

@@ -23,8 +23,8 @@ constexpr TNamedKey modifierKeys[] = {
 };
 
 constexpr TNamedKey namedKeys[] = {
-    {"Home", 0xff50},     {"End", 0xff57},    {"PageUp", 0xff55},
-    {"PageDown", 0xff56}, {"Return", 0xff0d}, {"Escape", 0xff1b},
+    {"Home", 0xff50},   {"End", 0xff57},    {"PageUp", 0xff55}, {"PageDown", 0xff56},
+    {"Return", 0xff0d}, {"Escape", 0xff1b}, {"Left", 0xff51},   {"Right", 0xff53},
 };
 
 template <size_t Count>

@@ -4,12 +4,17 @@
 // then presses and releases a letter through XTEST again and again, each time until the
 // X server sees the window drawn in: N times, or fewer once the presses have taken S
 // seconds. Prints the median and the 90th and 99th percentiles of those times, and can
-// add every time to a file. With --ending-keys it then presses those keys and times them
-// to the end of the command, which must end by itself with status 0; otherwise it ends
-// the command. Meant for a private X server without a window manager, where the
-// command's window is the only new one and takes the focus itself.
+// add every time to a file. With --timed-keys it then presses each of those keys once
+// and times it to the window's drawing, the window's work on the key before done first.
+// With --memory 1 it prints the command's resident memory before the keys that come first
+// and after the last timed key's work, and its peak by then. With --ending-keys it then
+// presses those keys and times them to the end of the command, which must end by itself
+// with status 0; otherwise it ends the command. Meant for a private X server without a
+// window manager, where the command's window is the only new one and takes the focus
+// itself.
 // Usage: bench_key_latency [--presses N] [--press-seconds S] [--timeout SECONDS]
-//          [--keys-before KEYS] [--ending-keys KEYS] [--times FILE] [--] command [arg...]
+//          [--keys-before KEYS] [--timed-keys KEYS] [--memory 1] [--ending-keys KEYS]
+//          [--times FILE] [--] command [arg...]
 // KEYS as key_combo.h reads them, for example "ctrl+End" or "alt+s".
 
 #include <poll.h>
@@ -25,7 +30,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -66,29 +73,63 @@ struct TOptions {
   double pressSeconds = 0;
   double timeoutSeconds = 60;
   std::vector<TKeyCombo> keysBefore;
+  std::vector<TKeyCombo> timedKeys;
+  bool memory = false;
   std::vector<TKeyCombo> endingKeys;
   std::string timesFile;
   char** command = nullptr;
 };
 
+// The command's memory as /proc shows it, in KB.
+struct TMemory {
+  long residentKb = 0;
+  long peakKb = 0;
+};
+
 struct TResult {
   std::vector<double> pressMs;
+  std::vector<double> timedMs;
+  std::optional<TMemory> memoryBefore;
+  std::optional<TMemory> memoryAfter;
   std::optional<double> endMs;
 };
 
+TMemory MemoryOf(pid_t child) {
+  std::ifstream status("/proc/" + std::to_string(child) + "/status");
+  std::map<std::string, long, std::less<>> fields;
+  // Lines such as "VmRSS:   123456 kB"; those that hold no number are of no use here.
+  for (std::string line; std::getline(status, line);) {
+    std::istringstream fieldLine(line);
+    std::string name;
+    long value = 0;
+    if (fieldLine >> name >> value) {
+      fields[name] = value;
+    }
+  }
+  if (!fields.count("VmRSS:") || !fields.count("VmHWM:")) {
+    throw std::runtime_error("cannot read the command's memory in /proc");
+  }
+  return {.residentKb = fields["VmRSS:"], .peakKb = fields["VmHWM:"]};
+}
+
 TOptions ParseOptions(int argc, char** argv) {
-  const TCommandOptions parsed = ParseCommandOptions(
-      argc, argv,
-      {"--presses", "--press-seconds", "--timeout", "--keys-before", "--ending-keys", "--times"});
+  const TCommandOptions parsed =
+      ParseCommandOptions(argc, argv,
+                          {"--presses", "--press-seconds", "--timeout", "--keys-before",
+                           "--timed-keys", "--memory", "--ending-keys", "--times"});
   const TOptions options{.presses = static_cast<int>(parsed.Number("--presses", 50)),
                          .pressSeconds = parsed.Number("--press-seconds", 0),
                          .timeoutSeconds = parsed.Number("--timeout", 60),
                          .keysBefore = ParseKeyCombos(parsed.Text("--keys-before")),
+                         .timedKeys = ParseKeyCombos(parsed.Text("--timed-keys")),
+                         .memory = parsed.Number("--memory", 0) != 0,
                          .endingKeys = ParseKeyCombos(parsed.Text("--ending-keys")),
                          .timesFile = parsed.Text("--times"),
                          .command = parsed.command};
-  if (options.presses < 0 || (options.presses == 0 && options.endingKeys.empty())) {
-    throw std::invalid_argument("--presses needs a positive count, or 0 with --ending-keys");
+  if (options.presses < 0 ||
+      (options.presses == 0 && options.endingKeys.empty() && options.timedKeys.empty())) {
+    throw std::invalid_argument(
+        "--presses needs a positive count, or 0 with --timed-keys or --ending-keys");
   }
   return options;
 }
@@ -161,18 +202,28 @@ class TKeyWatch {
 
   // Returns the time from sending the key until the window is drawn in.
   double TimePress(pid_t child, xcb_keycode_t key) {
-    xcb_damage_subtract(connection, windowDamage, XCB_NONE, XCB_NONE);
-    RoundTrip(connection);
-    Discard();
-    const TClock::time_point sent = TClock::now();
-    xcb_test_fake_input(connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(connection, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(connection);
-    WaitFor(child, sent + pressTimeout, "the typed key to be drawn",
-            [this](const xcb_generic_event_t& event) { return IsWindowDamage(event); });
-    const double elapsed = TMilliseconds(TClock::now() - sent).count();
+    const double elapsed = TimeDrawing(child, [this, key] {
+      xcb_test_fake_input(connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_test_fake_input(connection, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_flush(connection);
+    });
     Pause(pauseBetweenPresses);
     return elapsed;
+  }
+
+  // The same for a key with its modifiers, once the window has done all it had to do, so
+  // that no work of a key before falls into its time; what it started is done before the
+  // next measurement.
+  double TimeCombo(pid_t child, const TKeyCombo& combo, TClock::time_point deadline) {
+    WaitUntilIdle(child, deadline);
+    const double elapsed = TimeDrawing(child, [this, &combo] { keyboard.Press(combo); });
+    Settle(child, deadline);
+    return elapsed;
+  }
+
+  void Settle(pid_t child, TClock::time_point deadline) {
+    WaitUntilIdle(child, deadline);
+    Pause(settleTime);
   }
 
   // Returns the time from sending the keys until the command has ended with status 0.
@@ -199,6 +250,18 @@ class TKeyWatch {
   xcb_keycode_t KeycodeOf(xcb_keysym_t keysym) const { return keyboard.KeycodeOf(keysym); }
 
  private:
+  template <typename TSend>
+  double TimeDrawing(pid_t child, TSend send) {
+    xcb_damage_subtract(connection, windowDamage, XCB_NONE, XCB_NONE);
+    RoundTrip(connection);
+    Discard();
+    const TClock::time_point sent = TClock::now();
+    send();
+    WaitFor(child, sent + pressTimeout, "the typed key to be drawn",
+            [this](const xcb_generic_event_t& event) { return IsWindowDamage(event); });
+    return TMilliseconds(TClock::now() - sent).count();
+  }
+
   // A client may take input in and queue it, answering a ping at once while a key still
   // waits; the ping after that one comes back only once the queue has been worked off.
   void WaitUntilIdle(pid_t child, TClock::time_point deadline) {
@@ -333,10 +396,14 @@ TResult Measure(const TOptions& options) {
   TChildGuard guard(child);
   watch.WaitForWindow(child, deadline);
   watch.WaitForFocus(child, deadline);
+  TResult result;
+  if (options.memory) {
+    watch.Settle(child, deadline);
+    result.memoryBefore = MemoryOf(child);
+  }
   if (!options.keysBefore.empty()) {
     watch.PressAndWait(child, options.keysBefore, deadline);
   }
-  TResult result;
   if (options.presses > 0) {
     const xcb_keycode_t key = watch.KeycodeOf(typedKeysym);
     for (int press = 0; press < warmUpPresses; ++press) {
@@ -348,6 +415,13 @@ TResult Measure(const TOptions& options) {
     do {
       result.pressMs.push_back(watch.TimePress(child, key));
     } while (static_cast<int>(result.pressMs.size()) < options.presses && TClock::now() < stop);
+  }
+  for (const TKeyCombo& combo : options.timedKeys) {
+    result.timedMs.push_back(watch.TimeCombo(child, combo, deadline));
+  }
+  if (options.memory) {
+    watch.Settle(child, deadline);
+    result.memoryAfter = MemoryOf(child);
   }
   if (!options.endingKeys.empty()) {
     result.endMs = watch.TimeToEnd(child, options.endingKeys, deadline);
@@ -382,8 +456,20 @@ int main(int argc, char** argv) {
           Median(result.pressMs), Percentile(result.pressMs, 0.9), Percentile(result.pressMs, 0.99),
           result.pressMs.size());
     }
+    // Each figure after the first starts with a space.
+    const char* gap = result.pressMs.empty() ? "" : " ";
+    for (const double time : result.timedMs) {
+      std::printf("%stimed_ms=%.3f", gap, time);
+      gap = " ";
+    }
+    if (result.memoryBefore && result.memoryAfter) {
+      std::printf("%srss_before_kb=%ld rss_after_kb=%ld peak_after_kb=%ld", gap,
+                  result.memoryBefore->residentKb, result.memoryAfter->residentKb,
+                  result.memoryAfter->peakKb);
+      gap = " ";
+    }
     if (result.endMs) {
-      std::printf("%skeys_to_end_ms=%.3f", result.pressMs.empty() ? "" : " ", *result.endMs);
+      std::printf("%skeys_to_end_ms=%.3f", gap, *result.endMs);
     }
     std::printf("\n");
     return 0;
