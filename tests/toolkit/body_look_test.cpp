@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "body_services_fixture.h"
 
@@ -211,40 +212,83 @@ class TPaintedAreas : public QObject {
 // An edit repaints no less than what it changed on the screen: every pixel
 // that differs between pictures before and after an edit lies where the
 // view painted. Typing and erasing inside a long wrapped paragraph move words
-// between its lines, at its start, in its middle and at its end.
+// between its lines, at its start, in its middle and at its end: in one laid
+// out whole, in one laid out in segments and far longer than the view, and
+// in one of stand-ins of every kind that share their formats.
 TEST_F(BodyLook, AnEditRepaintsAllThatItChanges) {
-  std::string paragraph;
-  for (int word = 0; word < 120; ++word) {
-    paragraph += std::string(1 + word % 9, static_cast<char>('a' + word % 26)) + " ";
+  const auto words = [](int count) {
+    std::string paragraph;
+    for (int word = 0; word < count; ++word) {
+      paragraph += std::string(1 + word % 9, static_cast<char>('a' + word % 26)) + " ";
+    }
+    return paragraph;
+  };
+  std::string standIns;
+  for (int round = 0; round < 60; ++round) {
+    standIns += "ab\r\r\xE2\x80\xA8\xE2\x80\xA9\xED\xB2\x80\xED\xB3\xBF\n\n cd ";
   }
-  View()->SetText(paragraph + "\r\nafter");
-  Show();
-  TPaintedAreas areas;
-  View()->viewport()->installEventFilter(&areas);
-  for (const std::size_t position : {std::size_t{0}, paragraph.size() / 2, paragraph.size() - 3}) {
-    View()->SetCursorPosition(position);
-    QApplication::processEvents();
-    for (const Qt::Key key : {Qt::Key_X, Qt::Key_X, Qt::Key_Space, Qt::Key_X, Qt::Key_Backspace,
-                              Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}) {
-      const QImage before = Picture();
-      areas.painted = QRegion();
-      QTest::keyClick(View(), key);
+  for (const std::string& paragraph : {words(120), words(1200), standIns}) {
+    View()->SetText(paragraph + "\r\nafter");
+    Show();
+    TPaintedAreas areas;
+    View()->viewport()->installEventFilter(&areas);
+    for (const std::size_t position :
+         {std::size_t{0}, std::size_t{1030}, paragraph.size() / 2, paragraph.size() - 3}) {
+      if (position >= paragraph.size()) {
+        continue;
+      }
+      View()->SetCursorPosition(position);
       QApplication::processEvents();
-      // Taking a picture paints the whole view itself.
-      const QRegion painted = areas.painted;
-      const QImage after = Picture();
-      ASSERT_EQ(before.size(), after.size());
-      for (int y = 0; y < after.height(); ++y) {
-        for (int x = 0; x < after.width(); ++x) {
-          if (before.pixel(x, y) != after.pixel(x, y)) {
-            ASSERT_TRUE(painted.contains(QPoint(x, y)))
-                << "a changed pixel at " << x << "," << y << " was not repainted, editing at "
-                << position;
+      for (const Qt::Key key : {Qt::Key_X, Qt::Key_X, Qt::Key_Space, Qt::Key_X, Qt::Key_Backspace,
+                                Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}) {
+        const QImage before = Picture();
+        areas.painted = QRegion();
+        QTest::keyClick(View(), key);
+        QApplication::processEvents();
+        // Taking a picture paints the whole view itself.
+        const QRegion painted = areas.painted;
+        const QImage after = Picture();
+        ASSERT_EQ(before.size(), after.size());
+        for (int y = 0; y < after.height(); ++y) {
+          for (int x = 0; x < after.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+              ASSERT_TRUE(painted.contains(QPoint(x, y)))
+                  << "a changed pixel at " << x << "," << y << " was not repainted, editing at "
+                  << position << " of a paragraph of " << paragraph.size() << " bytes";
+            }
           }
         }
       }
     }
+    View()->viewport()->removeEventFilter(&areas);
   }
+}
+
+// Neighbouring stand-ins of every kind share one format: each of them is
+// drawn in the placeholder colour, and the letters around them are not. (A
+// lone LF comes before a lone CR, which would make a line break with it.)
+TEST_F(BodyLook, EveryStandInOfARunTakesThePlaceholderColour) {
+  const std::vector<std::string> standIns = {"\n",           "\r",           "\xE2\x80\xA8",
+                                             "\xE2\x80\xA9", "\xED\xB2\x80", "\r"};
+  std::string text = "a";
+  for (const std::string& standIn : standIns) {
+    text += standIn;
+  }
+  text += "b";
+  View()->setPalette(DarkPalette());
+  View()->SetText(text);
+  Show();
+  form->button->SetFocus();
+  const QImage picture = Picture();
+  const auto placeholder = [](QColor pixel) { return Blend(pixel, kBase, kPlaceholder) > 0.4; };
+  std::size_t at = 1;
+  for (const std::string& standIn : standIns) {
+    EXPECT_GT(Count(picture, LineUpTo(at, at + standIn.size()), placeholder), 3)
+        << "the stand-in at " << at;
+    at += standIn.size();
+  }
+  EXPECT_EQ(Count(picture, LineUpTo(0, 1), placeholder), 0) << "the letter a";
+  EXPECT_EQ(Count(picture, LineUpTo(at, at + 1), placeholder), 0) << "the letter b";
 }
 
 class BodyWrap : public BodyLook {

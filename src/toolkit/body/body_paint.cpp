@@ -104,7 +104,8 @@ void TBodyView::DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPoi
 // An escaped byte is drawn as its two hex digits in a small box, where its
 // stand-in is.
 void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QPointF origin) {
-  if (stretch.display.escapes.empty()) {
+  const std::vector<int>& escapes = stretch.display.escapes;
+  if (escapes.empty()) {
     return;
   }
   QFont small = font();
@@ -112,25 +113,43 @@ void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QP
   painter.save();
   painter.setFont(small);
   const QColor ink = palette().color(QPalette::PlaceholderText);
-  for (const int escape : stretch.display.escapes) {
-    const std::size_t at = stretch.stretch.start + stretch.display.ByteOfUnit(escape);
-    const int line = stretch.LineOf(at);
-    const int index = stretch.UnitIn(line, at);
-    const QTextLine shown = stretch.Line(line);
-    const qreal left = shown.cursorToX(index);
-    const qreal right = shown.cursorToX(index + 1);
-    const QRectF box(origin.x() + std::min(left, right), origin.y() + stretch.LineTop(line) + 1,
-                     std::abs(right - left), shown.height() - 2);
-    if (!painter.clipBoundingRect().isEmpty() && !box.intersects(painter.clipBoundingRect())) {
+  const QRectF clip = painter.clipBoundingRect().isEmpty() ? QRectF(viewport()->rect())
+                                                           : painter.clipBoundingRect();
+  // Only the lines in the clip are looked at: a stretch of undecodable bytes
+  // holds thousands of escapes, and its lines below are not laid out.
+  for (int line = 0; stretch.HasLine(line); ++line) {
+    const qreal top = origin.y() + stretch.LineTop(line);
+    if (top > clip.bottom()) {
+      break;
+    }
+    if (top + stretch.LineHeight(line) < clip.top()) {
       continue;
     }
-    unsigned char byte = 0;
-    const std::string bytes = editor.Bytes().Slice(at, 3);
-    EscapedByte(bytes, byte);
-    painter.fillRect(box, palette().brush(QPalette::Base));
-    painter.setPen(ink);
-    painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-    painter.drawText(box, Qt::AlignCenter, QString::asprintf("%02X", byte));
+    const std::size_t start = stretch.LineStart(line) - stretch.stretch.start;
+    const std::size_t end = stretch.LineEnd(line) - stretch.stretch.start;
+    const auto first =
+        std::lower_bound(escapes.begin(), escapes.end(), stretch.display.UnitOfByte(start));
+    const int last = stretch.display.UnitOfByte(end);
+    for (auto escape = first; escape != escapes.end() && *escape < last; ++escape) {
+      DrawEscape(painter, stretch, origin, line,
+                 stretch.stretch.start + stretch.display.ByteOfUnit(*escape), ink);
+    }
   }
   painter.restore();
+}
+
+void TBodyView::DrawEscape(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
+                           int line, std::size_t at, const QColor& ink) {
+  const int index = stretch.UnitIn(line, at);
+  const QTextLine shown = stretch.Line(line);
+  const qreal left = shown.cursorToX(index);
+  const qreal right = shown.cursorToX(index + 1);
+  const QRectF box(origin.x() + std::min(left, right), origin.y() + stretch.LineTop(line) + 1,
+                   std::abs(right - left), shown.height() - 2);
+  unsigned char byte = 0;
+  EscapedByte(editor.Bytes().Slice(at, 3), byte);
+  painter.fillRect(box, palette().brush(QPalette::Base));
+  painter.setPen(ink);
+  painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+  painter.drawText(box, Qt::AlignCenter, QString::asprintf("%02X", byte));
 }

@@ -211,6 +211,8 @@ class TBodyView : public QAbstractScrollArea {
   void UpdateScrollRange();
   QPointF OriginOf(const TLinePlace& place, qreal lineTop);
   void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin);
+  void DrawEscape(QPainter& painter, const TStretchLayout& stretch, QPointF origin, int line,
+                  std::size_t at, const QColor& ink);
   void DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
                  std::size_t position, bool shown);
   void RestartBlink();
