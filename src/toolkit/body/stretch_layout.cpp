@@ -40,14 +40,17 @@ void AddPreedit(QTextLayout& layout, QList<QTextLayout::FormatRange>& formats, i
                 const TPreedit& preedit) {
   const int length = static_cast<int>(preedit.text.size());
   layout.setPreeditArea(index, preedit.text);
+  // A run of stand-ins the preedit text stands in is parted around it.
+  QList<QTextLayout::FormatRange> after;
   for (QTextLayout::FormatRange& format : formats) {
     if (format.start >= index) {
       format.start += length;
     } else if (format.start + format.length > index) {
-      formats.append({index + length, format.start + format.length - index, format.format});
+      after.append({index + length, format.start + format.length - index, format.format});
       format.length = index - format.start;
     }
   }
+  formats.append(after);
   for (QTextLayout::FormatRange format : preedit.formats) {
     format.start += index;
     formats.append(format);
