@@ -37,13 +37,15 @@ char32_t CodePointAt(const TGapBuffer& text, std::size_t end, std::size_t at) {
   return value;
 }
 
-// Letters of the common scripts and pictographs, which start a cluster but
-// after the rare prepended marks, and a pictograph also after a joiner.
+// Letters of the common scripts, the characters the screen shows as a
+// stand-in (U+2028, U+2029 and escapes, lone CR and LF among the first) and
+// pictographs, which start a cluster but after the rare prepended marks, and
+// a pictograph also after a joiner.
 bool SurelyStartsCluster(char32_t value, char32_t before) {
   constexpr std::pair<char32_t, char32_t> kLetters[] = {
       {0x0000, 0x007F}, {0x00C0, 0x024F}, {0x0370, 0x03FF}, {0x0400, 0x0481}, {0x05D0, 0x05EA},
-      {0x0620, 0x064A}, {0x0905, 0x0939}, {0x0E01, 0x0E30}, {0x0E40, 0x0E46}, {0x3040, 0x3098},
-      {0x309B, 0x30FF}, {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3}};
+      {0x0620, 0x064A}, {0x0905, 0x0939}, {0x0E01, 0x0E30}, {0x0E40, 0x0E46}, {0x2028, 0x2029},
+      {0x3040, 0x3098}, {0x309B, 0x30FF}, {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3}, {0xDC80, 0xDCFF}};
   for (const auto& [first, last] : kLetters) {
     if (value >= first && value <= last) {
       return true;

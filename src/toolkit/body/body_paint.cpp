@@ -151,5 +151,7 @@ void TBodyView::DrawEscape(QPainter& painter, const TStretchLayout& stretch, QPo
   painter.fillRect(box, palette().brush(QPalette::Base));
   painter.setPen(ink);
   painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-  painter.drawText(box, Qt::AlignCenter, QString::asprintf("%02X", byte));
+  const QStaticText& label = escapeLabels.Label(byte, painter.font());
+  const QSizeF size = label.size();
+  painter.drawStaticText(box.center() - QPointF(size.width(), size.height()) / 2, label);
 }

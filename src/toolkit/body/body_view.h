@@ -22,6 +22,7 @@
 #include "toolkit/body/body_commands.h"
 #include "toolkit/body/body_layout.h"
 #include "toolkit/body/body_viewport.h"
+#include "toolkit/body/escape_labels.h"
 #include "toolkit/body/primary_selection.h"
 #include "toolkit/edit_words.h"
 
@@ -276,6 +277,7 @@ class TBodyView : public QAbstractScrollArea {
   // which reads the range it had until an edit changes those bytes.
   QPointer<TPrimarySelection> primaryOffer;
   QPointer<TPrimarySelection> keptOffer;
+  TEscapeLabels escapeLabels;
   struct TRange {
     std::size_t from = 0;
     std::size_t to = 0;
