@@ -3,7 +3,6 @@
 #include "text/paragraph_index.h"
 
 #include <algorithm>
-#include <string>
 
 #include "text/line_breaks.h"
 
@@ -80,18 +79,14 @@ void TParagraphIndex::PushBefore(const std::size_t* pairs, std::size_t count) {
   if (count == 0) {
     return;
   }
-  std::string gaps;
-  AppendGaps(pairs, count, gaps);
-  before.Push(pairs[0], before.Positions(), count, gaps);
+  before.PushPositions(pairs[0], before.Positions(), pairs, count);
 }
 
 void TParagraphIndex::PushAfter(const std::size_t* pairs, std::size_t count) {
   if (count == 0) {
     return;
   }
-  std::string gaps;
-  AppendGaps(pairs, count, gaps);
-  after.Push(size - pairs[0], after.Positions() + count, count, gaps);
+  after.PushPositions(size - pairs[0], after.Positions() + count, pairs, count);
 }
 
 void TParagraphIndex::MoveBackToAfter() {

@@ -15,6 +15,13 @@ void TPositionBlocks::Push(std::size_t first, std::size_t index, std::size_t cou
   positions += count;
 }
 
+void TPositionBlocks::PushPositions(std::size_t first, std::size_t index,
+                                    const std::size_t* blockPositions, std::size_t count) {
+  AppendGaps(blockPositions, count, gaps);
+  heads.push_back({first, index, count, gaps.size()});
+  positions += count;
+}
+
 void TPositionBlocks::Pop() {
   positions -= heads.back().count;
   heads.pop_back();

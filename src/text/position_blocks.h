@@ -30,7 +30,12 @@ class TPositionBlocks {
   // The positions in all the blocks.
   std::size_t Positions() const { return positions; }
 
+  // A block whose gaps are coded already, as in another stack.
   void Push(std::size_t first, std::size_t index, std::size_t count, std::string_view gaps);
+  // A block of count positions, coded straight into the stack's string; first
+  // is positions[0] as the owner counts it.
+  void PushPositions(std::size_t first, std::size_t index, const std::size_t* positions,
+                     std::size_t count);
   void Pop();
 
  private:

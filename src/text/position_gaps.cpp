@@ -8,18 +8,26 @@
 namespace {
 
 constexpr std::size_t kShortestRun = 3;
+// The most bytes a number takes: 64 bits, seven a byte.
+constexpr std::size_t kNumberBytes = 10;
 
-void AppendNumber(std::size_t value, std::string& code) {
+char* WriteNumber(std::size_t value, char* out) {
   while (value >= 0x80) {
-    code += static_cast<char>(0x80 | (value & 0x7F));
+    *out++ = static_cast<char>(0x80 | (value & 0x7F));
     value >>= 7;
   }
-  code += static_cast<char>(value);
+  *out++ = static_cast<char>(value);
+  return out;
 }
 
 }  // namespace
 
+// Written in place into room for the longest code, then cut to its length:
+// a block is coded for every hundred-odd line breaks of a body.
 void AppendGaps(const std::size_t* positions, std::size_t count, std::string& code) {
+  const std::size_t start = code.size();
+  code.resize(start + count * kNumberBytes);
+  char* out = code.data() + start;
   for (std::size_t next = 1; next < count;) {
     const std::size_t gap = positions[next] - positions[next - 1];
     std::size_t equal = 1;
@@ -27,16 +35,16 @@ void AppendGaps(const std::size_t* positions, std::size_t count, std::string& co
       ++equal;
     }
     if (equal >= kShortestRun) {
-      code += '\0';
-      AppendNumber(equal, code);
-      AppendNumber(gap, code);
+      *out++ = '\0';
+      out = WriteNumber(gap, WriteNumber(equal, out));
     } else {
       for (std::size_t k = 0; k < equal; ++k) {
-        AppendNumber(gap, code);
+        out = WriteNumber(gap, out);
       }
     }
     next += equal;
   }
+  code.resize(static_cast<std::size_t>(out - code.data()));
 }
 
 std::size_t TGapWalk::Number() {
