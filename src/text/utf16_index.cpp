@@ -27,17 +27,25 @@ std::size_t UnitsOfWord(std::uint64_t word) {
   return 8 - MarkedBytes(continuations) + MarkedBytes(fourByteLeads);
 }
 
+// 32 bytes at a time, ASCII at a glance and any other bytes a word at a time,
+// so that text of other scripts counts nearly as fast.
 std::size_t UnitsOfRun(std::string_view run) {
+  const char* data = run.data();
   std::size_t counted = 0;
   std::size_t at = 0;
-  while (at + 8 <= run.size()) {
-    const std::size_t ascii = AsciiRunAt(run, at);
-    counted += ascii;
-    at += ascii;
-    if (at + 8 <= run.size()) {
-      counted += UnitsOfWord(WordAt(run.data(), at));
-      at += 8;
+  for (; at + 32 <= run.size(); at += 32) {
+    const std::uint64_t words[] = {WordAt(data, at), WordAt(data, at + 8), WordAt(data, at + 16),
+                                   WordAt(data, at + 24)};
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0) {
+      counted += 32;
+      continue;
     }
+    for (const std::uint64_t word : words) {
+      counted += UnitsOfWord(word);
+    }
+  }
+  for (; at + 8 <= run.size(); at += 8) {
+    counted += UnitsOfWord(WordAt(data, at));
   }
   for (; at < run.size(); ++at) {
     counted += UnitsOf(run[at]);
