@@ -165,20 +165,36 @@ void TParagraphIndex::Replaced(std::size_t position, std::size_t erased, std::si
 
 // Pushes the pairs whose CR stands in [from, to), all after those in before,
 // in full blocks; the first found joins the last block when it is short, so
-// that lines typed one at a time do not each take a block.
+// that lines typed one at a time do not each take a block. A run of empty
+// lines fills whole blocks without a look at each pair.
 void TParagraphIndex::AddPairs(std::size_t from, std::size_t to, const TGapBuffer& text) {
   TPairs pairs;
   std::size_t held = 0;
   bool joined = false;
-  const auto found = [&](std::size_t q) {
+  const auto join = [&] {
     if (!joined) {
       joined = true;
       held = TakeShortBack(pairs);
     }
+  };
+  const auto found = [&](std::size_t q) {
+    join();
     pairs[held++] = q;
     if (held == most) {
       PushBefore(pairs.data(), held);
       held = 0;
+    }
+  };
+  const auto emptyLines = [&](std::size_t q, std::size_t count) {
+    join();
+    for (; count > 0 && held > 0; --count, q += 2) {
+      found(q);
+    }
+    for (; count >= most; count -= most, q += 2 * most) {
+      before.PushEvenly(q, before.Positions(), most, 2);
+    }
+    for (; count > 0; --count, q += 2) {
+      found(q);
     }
   };
   const auto [first, second] = text.Runs(from, to);
@@ -186,7 +202,9 @@ void TParagraphIndex::AddPairs(std::size_t from, std::size_t to, const TGapBuffe
   for (const std::string_view run : {first, second}) {
     const std::size_t end = start + run.size();
     const char following = end < size ? text.At(end) : '\0';
-    ForEachLineBreak(run, following, [&](std::size_t at) { found(start + at); });
+    ForEachLineBreak(
+        run, following, [&](std::size_t at) { found(start + at); },
+        [&](std::size_t at, std::size_t count) { emptyLines(start + at, count); });
     start = end;
   }
   PushBefore(pairs.data(), held);

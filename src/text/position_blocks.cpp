@@ -22,6 +22,13 @@ void TPositionBlocks::PushPositions(std::size_t first, std::size_t index,
   positions += count;
 }
 
+void TPositionBlocks::PushEvenly(std::size_t first, std::size_t index, std::size_t count,
+                                 std::size_t gap) {
+  AppendEqualGaps(count - 1, gap, gaps);
+  heads.push_back({first, index, count, gaps.size()});
+  positions += count;
+}
+
 void TPositionBlocks::Pop() {
   positions -= heads.back().count;
   heads.pop_back();

@@ -36,6 +36,8 @@ class TPositionBlocks {
   // is positions[0] as the owner counts it.
   void PushPositions(std::size_t first, std::size_t index, const std::size_t* positions,
                      std::size_t count);
+  // A block of count positions the same gap apart.
+  void PushEvenly(std::size_t first, std::size_t index, std::size_t count, std::size_t gap);
   void Pop();
 
  private:

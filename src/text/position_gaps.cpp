@@ -20,7 +20,26 @@ char* WriteNumber(std::size_t value, char* out) {
   return out;
 }
 
+// Equal gaps as a run where that is shorter, else each alone.
+char* WriteEqualGaps(std::size_t count, std::size_t gap, char* out) {
+  if (count >= kShortestRun) {
+    *out++ = '\0';
+    return WriteNumber(gap, WriteNumber(count, out));
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    out = WriteNumber(gap, out);
+  }
+  return out;
+}
+
 }  // namespace
+
+void AppendEqualGaps(std::size_t count, std::size_t gap, std::string& code) {
+  const std::size_t start = code.size();
+  code.resize(start + 2 * kNumberBytes + 1);
+  code.resize(
+      static_cast<std::size_t>(WriteEqualGaps(count, gap, code.data() + start) - code.data()));
+}
 
 // Written in place into room for the longest code, then cut to its length:
 // a block is coded for every hundred-odd line breaks of a body.
@@ -34,14 +53,7 @@ void AppendGaps(const std::size_t* positions, std::size_t count, std::string& co
     while (next + equal < count && positions[next + equal] - positions[next + equal - 1] == gap) {
       ++equal;
     }
-    if (equal >= kShortestRun) {
-      *out++ = '\0';
-      out = WriteNumber(gap, WriteNumber(equal, out));
-    } else {
-      for (std::size_t k = 0; k < equal; ++k) {
-        out = WriteNumber(gap, out);
-      }
-    }
+    out = WriteEqualGaps(equal, gap, out);
     next += equal;
   }
   code.resize(static_cast<std::size_t>(out - code.data()));

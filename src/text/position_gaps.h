@@ -12,6 +12,8 @@
 
 // Appends the gaps between positions[0], ..., positions[count - 1].
 void AppendGaps(const std::size_t* positions, std::size_t count, std::string& code);
+// Appends count gaps of the same length.
+void AppendEqualGaps(std::size_t count, std::size_t gap, std::string& code);
 
 // The positions of a code, walked from the first.
 class TGapWalk {

@@ -64,6 +64,11 @@ std::string Repeated(std::string_view piece, std::size_t times) {
 // Long enough for several of the body's blocks.
 const std::string kEmptyLines = Repeated("\r\n", 700);
 const std::string kLinesAndEmptyLines = Repeated("line\r\n\r\n\r\n\r\n\r\n", 130);
+// Runs of empty lines of every length modulo a word's four, after lines
+// that leave a block short, and one that a lone CR puts a byte off.
+const std::string kRunsOfEmptyLines = "x\r\ny\r\n" + Repeated("\r\n", 37) + "z" +
+                                      Repeated("\r\n", 9) + "\r" + Repeated("\r\n", 10) + "w" +
+                                      Repeated("\r\n", 300) + "\r";
 
 constexpr std::size_t kBlockLengths[] = {1, 2, 5, TPositionBlocks::kMost};
 
@@ -89,6 +94,10 @@ const TLineCase kLineCases[] = {
      {Insert(501, "x"), Insert(600, "\r\n\r\n"), Erase(301, 2), Erase(2, 1), Insert(1399, "\n")}},
     {"EmptyLinesErasedAcrossBlocks", kEmptyLines, {Erase(3, 900), Erase(100, 1), Erase(0, 1)}},
     {"EmptyLinesPastedIntoEmptyLines", kEmptyLines, {Insert(700, kEmptyLines), Insert(1, "\r")}},
+    {"RunsOfEmptyLinesOfEveryLength",
+     kRunsOfEmptyLines,
+     {Insert(6, Repeated("\r\n", 21)), Insert(0, Repeated("\r\n", 6)), Insert(3, "q\r"),
+      Insert(900, Repeated("\r\n", 130) + "\r"), Erase(150, 7)}},
     {"GapsOfTwoLengthsEditedFarApart",
      kLinesAndEmptyLines,
      {Insert(1500, "a"), Insert(7, "\r\n"), Erase(900, 40), Insert(1800, "b"), Erase(0, 6)}},
