@@ -72,12 +72,37 @@ std::string SizedText(std::size_t size, std::size_t room) {
   return text;
 }
 
+// Whether each of the eight bytes at at, inside a run of undecodable bytes
+// and so each at a sequence's start, is surely undecodable as well: not
+// ASCII, and either no lead byte C2 to F4 or one without a continuation
+// byte after it. The byte after the word must be there.
+bool SurelyUndecodableWord(std::string_view bytes, std::size_t at) {
+  const std::uint64_t word = WordAt(bytes.data(), at);
+  if ((word & kHighBits) != kHighBits) {
+    return false;
+  }
+  const std::uint64_t low = word & kLowSevenBits;
+  // Without their high bits, C2 to F4 are 42 to 74: sums that reach 80.
+  const std::uint64_t leads = (low + kEachByte * 0x3E) & ~(low + kEachByte * 0x0B) & kHighBits;
+  const std::uint64_t continuations = word & ~(word << 1) & kHighBits;
+  const bool nextContinues = IsContinuation(bytes[at + sizeof word]);
+  const std::uint64_t continued =
+      (continuations >> 8) | (nextContinues ? std::uint64_t{1} << 63 : 0);
+  return (leads & continued) == 0;
+}
+
 // Where the run of undecodable bytes that starts at at ends: they come in
-// runs, where a file is in another set, and are taken in a loop of their own.
+// runs, where a file is in another set, and are taken in a loop of their
+// own, a word at a time where all its bytes are such.
 std::size_t UndecodableRunEnd(std::string_view bytes, std::size_t at) {
-  ++at;
-  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0x80 &&
-         SurelyUndecodable(bytes, at)) {
+  for (++at; at < bytes.size();) {
+    if (at + 8 < bytes.size() && SurelyUndecodableWord(bytes, at)) {
+      at += 8;
+      continue;
+    }
+    if (static_cast<unsigned char>(bytes[at]) < 0x80 || !SurelyUndecodable(bytes, at)) {
+      break;
+    }
     ++at;
   }
   return at;

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "case_name.h"
 #include "runtime/errors.h"
@@ -106,25 +107,22 @@ std::string DecodedByteByByte(std::string_view bytes, const TCodePage& codePage)
 // short: the result is the one a byte-by-byte reading gives, and keeps the
 // room for typing that the bytes came with.
 TEST(TBodyEncodingRoundTrip, LongMixedBodiesDecodeAsReadByteByByte) {
-  constexpr std::string_view kPieces[] = {"plain ascii text ",
-                                          "\xc3\xa9",
-                                          "\xe2\x82\xac",
-                                          "\xf0\x9f\x98\x80",
-                                          "\x80",
-                                          "\xff\xfe",
-                                          "\xc3",
-                                          "\xe2\x82",
-                                          "\xf0\x9f",
-                                          "\xed\xb3\xbf",
-                                          "\r\n",
-                                          "\xc0\xaf"};
+  // ASCII between the others, then none, so that runs of undecodable bytes
+  // grow long; valid characters with the first and last lead bytes in them.
+  const std::vector<std::string_view> kMixes[] = {
+      {"plain ascii text ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x80", "\xff\xfe",
+       "\xc3", "\xe2\x82", "\xf0\x9f", "\xed\xb3\xbf", "\r\n", "\xc0\xaf"},
+      {"\xc2\xa0", "\xf4\x8f\xbf\xbf", "\xc1\xbf", "\xf5\x80\x80", "\xfe\xfd\xfc\xfb", "\x80\xbf",
+       "\xc2", "\xf4\x8f", "\xe0\xa0", "\xdf"},
+  };
   std::mt19937 random(1207);
   for (std::string_view codeset : {"UTF-8"sv, "KOI8-R"sv}) {
     const TCodePage codePage(codeset);
-    for (int body = 0; body < 40; ++body) {
+    for (int body = 0; body < 80; ++body) {
+      const std::vector<std::string_view>& pieces = kMixes[body % 2];
       std::string bytes;
       while (bytes.size() < 2000) {
-        bytes += kPieces[random() % std::size(kPieces)];
+        bytes += pieces[random() % pieces.size()];
       }
       std::string input;
       input.reserve(bytes.size() + 100);
