@@ -21,8 +21,17 @@ TPositionBlock TParagraphIndex::AfterBlock(std::size_t block) const {
   return {size - head.first, Pairs() - head.index, head.count, after.GapsOf(block)};
 }
 
-// In after the pairs from the end grow towards the back: the block of a pair
-// is the first whose count reaches back to it.
+TPositionBlock TParagraphIndex::BeforeBack() const {
+  return BeforeBlock(before.Heads().size() - 1);
+}
+
+TPositionBlock TParagraphIndex::AfterBack() const {
+  return AfterBlock(after.Heads().size() - 1);
+}
+
+// In before the blocks' first indexes grow towards the back; in after their
+// counts from the end do, so the block of a pair is the first whose count
+// reaches back to it.
 TPositionBlock TParagraphIndex::BlockOfPair(std::size_t pair) const {
   if (pair < before.Positions()) {
     const auto& heads = before.Heads();
@@ -37,9 +46,10 @@ TPositionBlock TParagraphIndex::BlockOfPair(std::size_t pair) const {
   return AfterBlock(static_cast<std::size_t>(block - heads.begin()));
 }
 
-// There is one: the caller asks only for a position at or after the first pair.
+// There is one: the caller asks only for a position at or after the first
+// pair. In after the blocks' distances from the end grow towards the back.
 TPositionBlock TParagraphIndex::BlockAtOrBefore(std::size_t position) const {
-  if (!after.Empty() && AfterBlock(after.Heads().size() - 1).first <= position) {
+  if (!after.Empty() && AfterBack().first <= position) {
     const std::size_t least = position <= size ? size - position : 0;
     const auto& heads = after.Heads();
     const auto block = std::partition_point(
@@ -66,9 +76,8 @@ std::size_t TParagraphIndex::ParagraphOf(std::size_t position) const {
     return 0;
   }
   const std::size_t lastCr = position - 2;
-  const bool beforeFirst = before.Empty() ? AfterBlock(after.Heads().size() - 1).first > lastCr
-                                          : before.Heads()[0].first > lastCr;
-  if (beforeFirst) {
+  const std::size_t firstPair = before.Empty() ? AfterBack().first : before.Heads()[0].first;
+  if (firstPair > lastCr) {
     return 0;
   }
   const TPositionBlock block = BlockAtOrBefore(lastCr);
@@ -90,13 +99,13 @@ void TParagraphIndex::PushAfter(const std::size_t* pairs, std::size_t count) {
 }
 
 void TParagraphIndex::MoveBackToAfter() {
-  const TPositionBlock block = BeforeBlock(before.Heads().size() - 1);
+  const TPositionBlock block = BeforeBack();
   after.Push(size - block.first, after.Positions() + block.count, block.count, block.gaps);
   before.Pop();
 }
 
 void TParagraphIndex::MoveBackToBefore() {
-  const TPositionBlock block = AfterBlock(after.Heads().size() - 1);
+  const TPositionBlock block = AfterBack();
   before.Push(block.first, before.Positions(), block.count, block.gaps);
   after.Pop();
 }
@@ -105,7 +114,7 @@ std::size_t TParagraphIndex::TakeShortBack(TPairs& pairs) {
   if (before.Empty() || before.Back().count >= most) {
     return 0;
   }
-  const TPositionBlock block = BeforeBlock(before.Heads().size() - 1);
+  const TPositionBlock block = BeforeBack();
   block.Positions(pairs.data());
   before.Pop();
   return block.count;
@@ -117,13 +126,13 @@ void TParagraphIndex::SplitAt(std::size_t position) {
   while (!before.Empty() && before.Back().first >= position) {
     MoveBackToAfter();
   }
-  while (!after.Empty() && AfterBlock(after.Heads().size() - 1).first < position) {
+  while (!after.Empty() && AfterBack().first < position) {
     MoveBackToBefore();
   }
   if (before.Empty()) {
     return;
   }
-  const TPositionBlock block = BeforeBlock(before.Heads().size() - 1);
+  const TPositionBlock block = BeforeBack();
   const std::size_t kept = block.CountAtMost(position - 1);
   if (kept == block.count) {
     return;
@@ -135,21 +144,24 @@ void TParagraphIndex::SplitAt(std::size_t position) {
   PushAfter(pairs.data() + kept, block.count - kept);
 }
 
-// Drops the pairs of after before position.
+// Drops the pairs of after before position; only a block that keeps some is
+// read pair by pair, so that erasing most of a long body stays cheap.
 void TParagraphIndex::DropBefore(std::size_t position) {
   while (!after.Empty()) {
-    const TPositionBlock block = AfterBlock(after.Heads().size() - 1);
+    const TPositionBlock block = AfterBack();
     if (block.first >= position) {
       return;
     }
     const std::size_t dropped = block.CountAtMost(position - 1);
+    if (dropped == block.count) {
+      after.Pop();
+      continue;
+    }
     TPairs pairs;
     block.Positions(pairs.data());
     after.Pop();
-    if (dropped < block.count) {
-      PushAfter(pairs.data() + dropped, block.count - dropped);
-      return;
-    }
+    PushAfter(pairs.data() + dropped, block.count - dropped);
+    return;
   }
 }
 

@@ -38,6 +38,9 @@ class TParagraphIndex {
   std::size_t Pairs() const { return before.Positions() + after.Positions(); }
   TPositionBlock BeforeBlock(std::size_t block) const;
   TPositionBlock AfterBlock(std::size_t block) const;
+  // The blocks next to the split.
+  TPositionBlock BeforeBack() const;
+  TPositionBlock AfterBack() const;
   // The block of before, or of after, that holds the pair of the index or the
   // last pair at or before the position.
   TPositionBlock BlockOfPair(std::size_t pair) const;
