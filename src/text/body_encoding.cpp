@@ -82,7 +82,8 @@ bool SurelyUndecodableWord(std::string_view bytes, std::size_t at) {
     return false;
   }
   const std::uint64_t low = word & kLowSevenBits;
-  // Without their high bits, C2 to F4 are 42 to 74: sums that reach 80.
+  // Without their high bits, C2 to F4 are 42 to 74: those that reach 80
+  // with 3E added and stay below it with 0B.
   const std::uint64_t leads = (low + kEachByte * 0x3E) & ~(low + kEachByte * 0x0B) & kHighBits;
   const std::uint64_t continuations = word & ~(word << 1) & kHighBits;
   const bool nextContinues = IsContinuation(bytes[at + sizeof word]);

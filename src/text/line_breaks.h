@@ -38,10 +38,10 @@ inline TBreakMasks BreakMasks(const char* bytes) {
                            _mm_loadu_si128(at + 3)};
   const auto bits = [&parts](__m128i wanted) {
     std::uint64_t mask = 0;
-    for (int part = 0; part < 4; ++part) {
+    for (int lane = 0; lane < 4; ++lane) {
       const auto found =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(parts[part], wanted)));
-      mask |= std::uint64_t{found} << (16 * part);
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(parts[lane], wanted)));
+      mask |= std::uint64_t{found} << (16 * lane);
     }
     return mask;
   };
@@ -52,10 +52,10 @@ inline TBreakMasks BreakMasks(const char* bytes) {
 inline TBreakMasks BreakMasks(const char* bytes) {
   constexpr std::uint64_t kGather = 0x0102040810204080ULL;
   TBreakMasks masks;
-  for (int part = 0; part < 8; ++part) {
-    const std::uint64_t word = WordAt(bytes, 8 * part);
-    masks.crs |= (((BytesEqual(word, '\r') >> 7) * kGather) >> 56) << (8 * part);
-    masks.lfs |= (((BytesEqual(word, '\n') >> 7) * kGather) >> 56) << (8 * part);
+  for (int lane = 0; lane < 8; ++lane) {
+    const std::uint64_t word = WordAt(bytes, 8 * lane);
+    masks.crs |= (((BytesEqual(word, '\r') >> 7) * kGather) >> 56) << (8 * lane);
+    masks.lfs |= (((BytesEqual(word, '\n') >> 7) * kGather) >> 56) << (8 * lane);
   }
   return masks;
 }

@@ -1,6 +1,6 @@
 // A block of positions held as gaps, read back against the positions
 // themselves: gaps of one byte and of several, past 32 and 56 bits; runs of
-// equal gaps, cut short of the run's length and stepped over in part; and
+// equal gaps, cut short of the run's length and stepped over halfway; and
 // questions asked at, between and beyond the positions.
 
 #include "text/position_blocks.h"
