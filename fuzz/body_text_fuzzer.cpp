@@ -128,8 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t lineEnd = std::min(input.find('\n'), input.size());
   std::string model(input.substr(0, lineEnd));
   input.remove_prefix(std::min(lineEnd + 1, input.size()));
-  // Checkpoints a few bytes apart, so that small inputs meet them.
-  TBodyText body{model, 8};
+  // Checkpoints a few bytes apart and blocks of a few line breaks, so that
+  // small inputs meet their edges.
+  TBodyText body{model, 8, 5};
   // Each edit is recorded as typed, so that runs join their steps; undoing
   // every step must give back the starting text, redoing them the last.
   TEditHistory history;

@@ -4,92 +4,186 @@
 #include "text/body_encoding.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "runtime/code_page.h"
 #include "runtime/errors.h"
+#include "text/byte_words.h"
 #include "text/utf8_bytes.h"
 
 namespace {
 
 // Whether the eight bytes at at are all ASCII.
 bool AsciiWordAt(std::string_view bytes, std::size_t at) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  std::uint64_t word = 0;
-  if (at + sizeof word > bytes.size()) {
-    return false;
-  }
-  std::memcpy(&word, bytes.data() + at, sizeof word);
-  return (word & kHighBits) == 0;
+  return at + 8 <= bytes.size() && (WordAt(bytes.data(), at) & kHighBits) == 0;
 }
 
-// How many bytes from at are ASCII, counted 32 at a time and then 8: the
-// run that most of a body is.
-std::size_t AsciiRunAt(std::string_view bytes, std::size_t at) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  const std::size_t from = at;
-  std::uint64_t words[4];
-  while (at + sizeof words <= bytes.size()) {
-    std::memcpy(words, bytes.data() + at, sizeof words);
-    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) {
-      break;
+// Whether the byte at at, not ASCII, surely starts no strict sequence: a
+// continuation byte, C0, C1 and F5 to FF never do, nor a lead byte without a
+// continuation byte after it. Most bytes of a file in another set are such,
+// and are refused without the decoder.
+bool SurelyUndecodable(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  if (lead < 0xC2 || lead > 0xF4) {
+    return true;
+  }
+  return at + 1 == bytes.size() || !IsContinuation(bytes[at + 1]);
+}
+
+// Where the next byte that UTF-8 cannot decode stands from at on, or the end.
+std::size_t NextUndecodable(std::string_view bytes, std::size_t at) {
+  while (at < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      at += std::max<std::size_t>(AsciiRunAt(bytes, at), 1);
+      continue;
     }
-    at += sizeof words;
+    if (SurelyUndecodable(bytes, at)) {
+      return at;
+    }
+    const TUtf8Sequence sequence = ReadUtf8(bytes, at, false);
+    if (sequence.length == 0) {
+      return at;
+    }
+    at += sequence.length;
   }
-  while (AsciiWordAt(bytes, at)) {
-    at += 8;
-  }
-  return at - from;
+  return at;
 }
 
 // Whether the bytes need no work in a UTF-8 locale: strict UTF-8 throughout.
 bool ValidUtf8(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    if (const std::size_t run = AsciiRunAt(bytes, at); run > 0) {
-      at += run;
-      continue;
-    }
-    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    const TUtf8Sequence sequence = ReadUtf8(bytes, at, false);
-    if (sequence.length == 0) {
-      return false;
-    }
-    at += sequence.length;
+  return NextUndecodable(bytes, 0) == bytes.size();
+}
+
+// An escape's three bytes, ED B2 80 to ED B3 BF, written where out points.
+char* WriteEscape(unsigned char byte, char* out) {
+  const char32_t escape = EscapeOf(byte);
+  out[0] = static_cast<char>(0xE0 | (escape >> 12));
+  out[1] = static_cast<char>(0x80 | ((escape >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (escape & 0x3F));
+  return out + 3;
+}
+
+// A string of exactly size bytes, to be written through data(), with room
+// after them that a gap buffer takes over for typing.
+std::string SizedText(std::size_t size, std::size_t room) {
+  std::string text;
+  text.reserve(size + room);
+  text.resize(size);
+  return text;
+}
+
+// Whether each of the eight bytes at at, inside a run of undecodable bytes
+// and so each at a sequence's start, is surely undecodable as well: not
+// ASCII, and either no lead byte C2 to F4 or one without a continuation
+// byte after it. The byte after the word must be there.
+bool SurelyUndecodableWord(std::string_view bytes, std::size_t at) {
+  const std::uint64_t word = WordAt(bytes.data(), at);
+  if ((word & kHighBits) != kHighBits) {
+    return false;
   }
-  return true;
+  const std::uint64_t low = word & kLowSevenBits;
+  // Without their high bits, C2 to F4 are 42 to 74: those that reach 80
+  // with 3E added and stay below it with 0B.
+  const std::uint64_t leads = (low + kEachByte * 0x3E) & ~(low + kEachByte * 0x0B) & kHighBits;
+  const std::uint64_t continuations = word & ~(word << 1) & kHighBits;
+  const bool nextContinues = IsContinuation(bytes[at + sizeof word]);
+  const std::uint64_t continued =
+      (continuations >> 8) | (nextContinues ? std::uint64_t{1} << 63 : 0);
+  return (leads & continued) == 0;
+}
+
+// Where the run of undecodable bytes that starts at at ends: they come in
+// runs, where a file is in another set, and are taken in a loop of their
+// own, a word at a time where all its bytes are such.
+std::size_t UndecodableRunEnd(std::string_view bytes, std::size_t at) {
+  for (++at; at < bytes.size();) {
+    if (at + 8 < bytes.size() && SurelyUndecodableWord(bytes, at)) {
+      at += 8;
+      continue;
+    }
+    if (static_cast<unsigned char>(bytes[at]) < 0x80 || !SurelyUndecodable(bytes, at)) {
+      break;
+    }
+    ++at;
+  }
+  return at;
+}
+
+// Two passes, so that the text is allocated once at its exact size: a body
+// of undecodable bytes triples, and a string grown as it is written would
+// hold up to twice that while it doubles.
+std::string DecodedUtf8(std::string bytes) {
+  std::size_t undecodable = 0;
+  for (std::size_t at = NextUndecodable(bytes, 0); at < bytes.size();) {
+    const std::size_t end = UndecodableRunEnd(bytes, at);
+    undecodable += end - at;
+    at = NextUndecodable(bytes, end);
+  }
+  if (undecodable == 0) {
+    return bytes;
+  }
+  std::string text = SizedText(bytes.size() + 2 * undecodable, bytes.capacity() - bytes.size());
+  char* out = text.data();
+  std::size_t copied = 0;
+  for (std::size_t at = NextUndecodable(bytes, 0); at < bytes.size();) {
+    out = std::copy(bytes.data() + copied, bytes.data() + at, out);
+    copied = UndecodableRunEnd(bytes, at);
+    for (; at < copied; ++at) {
+      out = WriteEscape(static_cast<unsigned char>(bytes[at]), out);
+    }
+    at = NextUndecodable(bytes, copied);
+  }
+  std::copy(bytes.data() + copied, bytes.data() + bytes.size(), out);
+  return text;
+}
+
+// What each byte of a single-byte set becomes: its character's UTF-8, or
+// its escape where it stands for none.
+struct TByteTable {
+  char utf8[256][4];
+  unsigned char length[256];
+};
+
+TByteTable TableOf(const TCodePage& codePage) {
+  TByteTable table{};
+  for (int value = 0; value < 256; ++value) {
+    const auto byte = static_cast<unsigned char>(value);
+    const char32_t c = codePage.CodePointOf(byte);
+    std::string utf8;
+    if (c != 0 || byte == 0) {
+      AppendUtf8Character(c, utf8);
+    } else {
+      utf8.resize(3);
+      WriteEscape(byte, utf8.data());
+    }
+    std::copy(utf8.begin(), utf8.end(), table.utf8[byte]);
+    table.length[byte] = static_cast<unsigned char>(utf8.size());
+  }
+  return table;
+}
+
+std::string DecodedTable(const std::string& bytes, const TCodePage& codePage) {
+  const TByteTable table = TableOf(codePage);
+  std::size_t size = 0;
+  for (const char byte : bytes) {
+    size += table.length[static_cast<unsigned char>(byte)];
+  }
+  std::string text = SizedText(size, bytes.capacity() - bytes.size());
+  char* out = text.data();
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    out = std::copy(table.utf8[value], table.utf8[value] + table.length[value], out);
+  }
+  return text;
 }
 
 }  // namespace
 
 std::string TBodyEncoding::Decoded(std::string bytes) const {
-  if (codePage.IsUtf8() && ValidUtf8(bytes)) {
-    return bytes;
+  if (codePage.IsUtf8()) {
+    return DecodedUtf8(std::move(bytes));
   }
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 8);
-  for (std::size_t at = 0; at < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (codePage.IsUtf8()) {
-      const TUtf8Sequence sequence = ReadUtf8(bytes, at, false);
-      if (sequence.length > 0) {
-        text.append(bytes, at, sequence.length);
-        at += sequence.length;
-        continue;
-      }
-    } else if (const char32_t c = codePage.CodePointOf(byte); c != 0 || byte == 0) {
-      AppendUtf8Character(c, text);
-      ++at;
-      continue;
-    }
-    AppendUtf8Character(EscapeOf(byte), text);
-    ++at;
-  }
-  return text;
+  return DecodedTable(bytes, codePage);
 }
 
 std::string TBodyEncoding::Encoded(std::string_view text) const {

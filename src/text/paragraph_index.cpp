@@ -1,53 +1,167 @@
-// TParagraphIndex: CR LF pairs in two runs, split at the last edit.
+// TParagraphIndex: the CRs of the CR LF pairs in blocks, split at the last edit.
 
 #include "text/paragraph_index.h"
 
 #include <algorithm>
 
-TParagraphIndex::TParagraphIndex(const TGapBuffer& text) : size(text.Size()) {
+#include "text/line_breaks.h"
+
+TParagraphIndex::TParagraphIndex(const TGapBuffer& text, std::size_t blockPairs)
+    : size(text.Size()), most(std::clamp<std::size_t>(blockPairs, 1, TPositionBlocks::kMost)) {
   AddPairs(0, size, text);
 }
 
-std::size_t TParagraphIndex::PairAt(std::size_t index) const {
-  if (index < before.size()) {
-    return before[index];
+TPositionBlock TParagraphIndex::BeforeBlock(std::size_t block) const {
+  const TPositionBlocks::THead& head = before.Heads()[block];
+  return {head.first, head.index, head.count, before.GapsOf(block)};
+}
+
+TPositionBlock TParagraphIndex::AfterBlock(std::size_t block) const {
+  const TPositionBlocks::THead& head = after.Heads()[block];
+  return {size - head.first, Pairs() - head.index, head.count, after.GapsOf(block)};
+}
+
+TPositionBlock TParagraphIndex::BeforeBack() const {
+  return BeforeBlock(before.Heads().size() - 1);
+}
+
+TPositionBlock TParagraphIndex::AfterBack() const {
+  return AfterBlock(after.Heads().size() - 1);
+}
+
+// In before the blocks' first indexes grow towards the back; in after their
+// counts from the end do, so the block of a pair is the first whose count
+// reaches back to it.
+TPositionBlock TParagraphIndex::BlockOfPair(std::size_t pair) const {
+  if (pair < before.Positions()) {
+    const auto& heads = before.Heads();
+    const auto next = std::partition_point(heads.begin(), heads.end(),
+                                           [pair](const auto& head) { return head.index <= pair; });
+    return BeforeBlock(static_cast<std::size_t>(next - heads.begin()) - 1);
   }
-  return size - after[after.size() - 1 - (index - before.size())];
+  const std::size_t fromEnd = Pairs() - pair;
+  const auto& heads = after.Heads();
+  const auto block = std::partition_point(
+      heads.begin(), heads.end(), [fromEnd](const auto& head) { return head.index < fromEnd; });
+  return AfterBlock(static_cast<std::size_t>(block - heads.begin()));
+}
+
+// There is one: the caller asks only for a position at or after the first
+// pair. In after the blocks' distances from the end grow towards the back.
+TPositionBlock TParagraphIndex::BlockAtOrBefore(std::size_t position) const {
+  if (!after.Empty() && AfterBack().first <= position) {
+    const std::size_t least = position <= size ? size - position : 0;
+    const auto& heads = after.Heads();
+    const auto block = std::partition_point(
+        heads.begin(), heads.end(), [least](const auto& head) { return head.first < least; });
+    return AfterBlock(static_cast<std::size_t>(block - heads.begin()));
+  }
+  const auto& heads = before.Heads();
+  const auto next = std::partition_point(
+      heads.begin(), heads.end(), [position](const auto& head) { return head.first <= position; });
+  return BeforeBlock(static_cast<std::size_t>(next - heads.begin()) - 1);
 }
 
 std::size_t TParagraphIndex::ParagraphStart(std::size_t paragraph) const {
   if (paragraph == 0 || paragraph >= ParagraphCount()) {
     return paragraph == 0 ? 0 : size;
   }
-  return PairAt(paragraph - 1) + 2;
+  const TPositionBlock block = BlockOfPair(paragraph - 1);
+  return block.PositionAt(paragraph - 1 - block.index) + 2;
 }
 
 std::size_t TParagraphIndex::ParagraphOf(std::size_t position) const {
   // The paragraphs that start at or before the position, less the first.
-  std::size_t startedBefore = 0;
-  if (position >= 2) {
-    const std::size_t lastCr = position - 2;
-    startedBefore = static_cast<std::size_t>(
-        std::upper_bound(before.begin(), before.end(), lastCr) - before.begin());
-    if (startedBefore == before.size() && !after.empty()) {
-      // A pair at q has distance size - q; q <= lastCr means distance >= size - lastCr.
-      const std::size_t least = lastCr <= size ? size - lastCr : 0;
-      startedBefore += static_cast<std::size_t>(
-          after.end() - std::lower_bound(after.begin(), after.end(), least));
-    }
+  if (position < 2 || Pairs() == 0) {
+    return 0;
   }
-  return startedBefore;
+  const std::size_t lastCr = position - 2;
+  const std::size_t firstPair = before.Empty() ? AfterBack().first : before.Heads()[0].first;
+  if (firstPair > lastCr) {
+    return 0;
+  }
+  const TPositionBlock block = BlockAtOrBefore(lastCr);
+  return block.index + block.CountAtMost(lastCr);
 }
 
-// Afterwards every pair before position is in before, every other in after.
-void TParagraphIndex::SplitAt(std::size_t position) {
-  while (!before.empty() && before.back() >= position) {
-    after.push_back(size - before.back());
-    before.pop_back();
+void TParagraphIndex::PushBefore(const std::size_t* pairs, std::size_t count) {
+  if (count == 0) {
+    return;
   }
-  while (!after.empty() && size - after.back() < position) {
-    before.push_back(size - after.back());
-    after.pop_back();
+  before.PushPositions(pairs[0], before.Positions(), pairs, count);
+}
+
+void TParagraphIndex::PushAfter(const std::size_t* pairs, std::size_t count) {
+  if (count == 0) {
+    return;
+  }
+  after.PushPositions(size - pairs[0], after.Positions() + count, pairs, count);
+}
+
+void TParagraphIndex::MoveBackToAfter() {
+  const TPositionBlock block = BeforeBack();
+  after.Push(size - block.first, after.Positions() + block.count, block.count, block.gaps);
+  before.Pop();
+}
+
+void TParagraphIndex::MoveBackToBefore() {
+  const TPositionBlock block = AfterBack();
+  before.Push(block.first, before.Positions(), block.count, block.gaps);
+  after.Pop();
+}
+
+std::size_t TParagraphIndex::TakeShortBack(TPairs& pairs) {
+  if (before.Empty() || before.Back().count >= most) {
+    return 0;
+  }
+  const TPositionBlock block = BeforeBack();
+  block.Positions(pairs.data());
+  before.Pop();
+  return block.count;
+}
+
+// Afterwards every pair before position is in before, every other in after;
+// the one block that held pairs on both sides is cut in two.
+void TParagraphIndex::SplitAt(std::size_t position) {
+  while (!before.Empty() && before.Back().first >= position) {
+    MoveBackToAfter();
+  }
+  while (!after.Empty() && AfterBack().first < position) {
+    MoveBackToBefore();
+  }
+  if (before.Empty()) {
+    return;
+  }
+  const TPositionBlock block = BeforeBack();
+  const std::size_t kept = block.CountAtMost(position - 1);
+  if (kept == block.count) {
+    return;
+  }
+  TPairs pairs;
+  block.Positions(pairs.data());
+  before.Pop();
+  PushBefore(pairs.data(), kept);
+  PushAfter(pairs.data() + kept, block.count - kept);
+}
+
+// Drops the pairs of after before position; only a block that keeps some is
+// read pair by pair, so that erasing most of a long body stays cheap.
+void TParagraphIndex::DropBefore(std::size_t position) {
+  while (!after.Empty()) {
+    const TPositionBlock block = AfterBack();
+    if (block.first >= position) {
+      return;
+    }
+    const std::size_t dropped = block.CountAtMost(position - 1);
+    if (dropped == block.count) {
+      after.Pop();
+      continue;
+    }
+    TPairs pairs;
+    block.Positions(pairs.data());
+    after.Pop();
+    PushAfter(pairs.data() + dropped, block.count - dropped);
+    return;
   }
 }
 
@@ -56,26 +170,54 @@ void TParagraphIndex::Replaced(std::size_t position, std::size_t erased, std::si
   // A pair whose CR stands just before the edit loses or gains its LF.
   const std::size_t from = position > 0 ? position - 1 : 0;
   SplitAt(from);
-  while (!after.empty() && size - after.back() < position + erased) {
-    after.pop_back();
-  }
+  DropBefore(position + erased);
   size = text.Size();
   AddPairs(from, std::min(position + inserted, size), text);
 }
 
-// Appends the pairs whose CR stands in [from, to), all after those in before.
-// Each CR is found with memchr; only the byte after it is read one by one.
+// Pushes the pairs whose CR stands in [from, to), all after those in before,
+// in full blocks; the first found joins the last block when it is short, so
+// that lines typed one at a time do not each take a block. A run of empty
+// lines fills whole blocks without a look at each pair.
 void TParagraphIndex::AddPairs(std::size_t from, std::size_t to, const TGapBuffer& text) {
+  TPairs pairs;
+  std::size_t held = 0;
+  bool joined = false;
+  const auto join = [&] {
+    if (!joined) {
+      joined = true;
+      held = TakeShortBack(pairs);
+    }
+  };
+  const auto found = [&](std::size_t q) {
+    join();
+    pairs[held++] = q;
+    if (held == most) {
+      PushBefore(pairs.data(), held);
+      held = 0;
+    }
+  };
+  const auto emptyLines = [&](std::size_t q, std::size_t count) {
+    join();
+    for (; count > 0 && held > 0; --count, q += 2) {
+      found(q);
+    }
+    for (; count >= most; count -= most, q += 2 * most) {
+      before.PushEvenly(q, before.Positions(), most, 2);
+    }
+    for (; count > 0; --count, q += 2) {
+      found(q);
+    }
+  };
   const auto [first, second] = text.Runs(from, to);
   std::size_t start = from;
   for (const std::string_view run : {first, second}) {
-    for (std::size_t at = run.find('\r'); at != std::string_view::npos;
-         at = run.find('\r', at + 1)) {
-      const std::size_t q = start + at;
-      if (q + 1 < size && text.At(q + 1) == '\n') {
-        before.push_back(q);
-      }
-    }
-    start += run.size();
+    const std::size_t end = start + run.size();
+    const char following = end < size ? text.At(end) : '\0';
+    ForEachLineBreak(
+        run, following, [&](std::size_t at) { found(start + at); },
+        [&](std::size_t at, std::size_t count) { emptyLines(start + at, count); });
+    start = end;
   }
+  PushBefore(pairs.data(), held);
 }

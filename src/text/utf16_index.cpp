@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "text/byte_words.h"
 #include "text/utf8_bytes.h"
 
 namespace {
@@ -17,24 +18,53 @@ std::size_t UnitsOf(char byte) {
   return (value & 0xF8) == 0xF0 ? 2 : 1;
 }
 
+// UnitsOf for eight bytes at once: a continuation byte is 10xxxxxx, a
+// four-byte lead 11110xxx, each read from the byte's high bit after shifts.
+std::size_t UnitsOfWord(std::uint64_t word) {
+  const std::uint64_t continuations = word & ~(word << 1) & kHighBits;
+  const std::uint64_t fourByteLeads =
+      word & (word << 1) & (word << 2) & (word << 3) & ~(word << 4) & kHighBits;
+  return 8 - MarkedBytes(continuations) + MarkedBytes(fourByteLeads);
+}
+
+// 32 bytes at a time, ASCII at a glance and any other bytes a word at a time,
+// so that text of other scripts counts nearly as fast.
+std::size_t UnitsOfRun(std::string_view run) {
+  const char* data = run.data();
+  std::size_t counted = 0;
+  std::size_t at = 0;
+  for (; at + 32 <= run.size(); at += 32) {
+    const std::uint64_t words[] = {WordAt(data, at), WordAt(data, at + 8), WordAt(data, at + 16),
+                                   WordAt(data, at + 24)};
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0) {
+      counted += 32;
+      continue;
+    }
+    for (const std::uint64_t word : words) {
+      counted += UnitsOfWord(word);
+    }
+  }
+  for (; at + 8 <= run.size(); at += 8) {
+    counted += UnitsOfWord(WordAt(data, at));
+  }
+  for (; at < run.size(); ++at) {
+    counted += UnitsOf(run[at]);
+  }
+  return counted;
+}
+
 }  // namespace
 
+// The total comes with the checkpoints, so that opening a body counts it once.
 TUtf16Index::TUtf16Index(const TGapBuffer& text, std::size_t checkpointStride)
-    : stride(std::max<std::size_t>(checkpointStride, 1)),
-      size(text.Size()),
-      units(UnitsIn(text, 0, text.Size())) {
-  AddCheckpoints(0, size, text);
+    : stride(std::max<std::size_t>(checkpointStride, 1)), size(text.Size()) {
+  const auto [last, offset] = AddCheckpoints(0, size, text);
+  units = offset + UnitsIn(text, last, size);
 }
 
 std::size_t TUtf16Index::UnitsIn(const TGapBuffer& text, std::size_t from, std::size_t to) {
-  std::size_t counted = 0;
   const auto [first, second] = text.Runs(from, to);
-  for (const std::string_view run : {first, second}) {
-    for (const char byte : run) {
-      counted += UnitsOf(byte);
-    }
-  }
-  return counted;
+  return UnitsOfRun(first) + UnitsOfRun(second);
 }
 
 TUtf16Index::TCheckpoint TUtf16Index::AfterAt(std::size_t index) const {
@@ -109,17 +139,19 @@ void TUtf16Index::Replaced(std::size_t position, std::size_t erased, std::size_t
   }
 }
 
-// Appends checkpoints in (from, to) a stride apart, each at a character's start.
-void TUtf16Index::AddCheckpoints(std::size_t from, std::size_t to, const TGapBuffer& text) {
+// Appends checkpoints in (from, to) a stride apart, each at a character's
+// start; returns the last of them, or from with its offset when none fits.
+TUtf16Index::TCheckpoint TUtf16Index::AddCheckpoints(std::size_t from, std::size_t to,
+                                                     const TGapBuffer& text) {
   std::size_t offset = from == 0 ? 0 : UnitsBefore(from, text);
   std::size_t last = from;
   for (;;) {
-    std::size_t at = last + std::max<std::size_t>(stride, 1);
+    std::size_t at = last + stride;
     while (at < to && IsContinuation(text.At(at))) {
       ++at;
     }
     if (at >= to) {
-      return;
+      return {last, offset};
     }
     offset += UnitsIn(text, last, at);
     before.push_back({at, offset});

@@ -17,7 +17,7 @@ class TUtf16Index {
  public:
   static constexpr std::size_t kStride = 16384;
 
-  // Indexes the whole text, one pass; stride is for tests to make it small.
+  // Indexes the whole text in one pass; stride is for tests to make it small.
   explicit TUtf16Index(const TGapBuffer& text, std::size_t stride = kStride);
 
   // The units of the whole text, and of the bytes [from, to).
@@ -41,7 +41,7 @@ class TUtf16Index {
   TCheckpoint LastAtMost(std::size_t value, bool byOffset) const;
   TCheckpoint AfterAt(std::size_t index) const;
   void SplitAt(std::size_t position);
-  void AddCheckpoints(std::size_t from, std::size_t to, const TGapBuffer& text);
+  TCheckpoint AddCheckpoints(std::size_t from, std::size_t to, const TGapBuffer& text);
 
   std::size_t stride;
   std::size_t size = 0;

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "case_name.h"
 #include "runtime/errors.h"
+#include "text/utf8_bytes.h"
 
 namespace {
 
@@ -79,6 +82,58 @@ TEST(TBodyEncodingRoundTrip, AValidUtf8BodyIsTakenOverWithoutACopy) {
   const char* bytes = body.data();
   const std::string text = TBodyEncoding(codePage).Decoded(std::move(body));
   EXPECT_EQ(text.data(), bytes);
+}
+
+// The decoding as a reading of one character or byte at a time would make it.
+std::string DecodedByteByByte(std::string_view bytes, const TCodePage& codePage) {
+  std::string text;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    const TUtf8Sequence sequence = ReadUtf8(bytes, at, false);
+    if (codePage.IsUtf8() && sequence.length > 0) {
+      text.append(bytes, at, sequence.length);
+      at += sequence.length;
+      continue;
+    }
+    const char32_t c = codePage.IsUtf8() ? 0 : codePage.CodePointOf(byte);
+    AppendUtf8Character(c != 0 || byte == 0 ? c : EscapeOf(byte), text);
+    ++at;
+  }
+  return text;
+}
+
+// Long bodies, read a word at a time, with runs of undecodable bytes and
+// characters of every length starting at every offset of a word, some cut
+// short: the result is the one a byte-by-byte reading gives, and keeps the
+// room for typing that the bytes came with.
+TEST(TBodyEncodingRoundTrip, LongMixedBodiesDecodeAsReadByteByByte) {
+  // ASCII between the others, then none, so that runs of undecodable bytes
+  // grow long; valid characters with the first and last lead bytes in them.
+  const std::vector<std::string_view> kMixes[] = {
+      {"plain ascii text ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x80", "\xff\xfe",
+       "\xc3", "\xe2\x82", "\xf0\x9f", "\xed\xb3\xbf", "\r\n", "\xc0\xaf"},
+      {"\xc2\xa0", "\xf4\x8f\xbf\xbf", "\xc1\xbf", "\xf5\x80\x80", "\xfe\xfd\xfc\xfb", "\x80\xbf",
+       "\xc2", "\xf4\x8f", "\xe0\xa0", "\xdf"},
+  };
+  std::mt19937 random(1207);
+  for (std::string_view codeset : {"UTF-8"sv, "KOI8-R"sv}) {
+    const TCodePage codePage(codeset);
+    for (int body = 0; body < 80; ++body) {
+      const std::vector<std::string_view>& pieces = kMixes[body % 2];
+      std::string bytes;
+      while (bytes.size() < 2000) {
+        bytes += pieces[random() % pieces.size()];
+      }
+      std::string input;
+      input.reserve(bytes.size() + 100);
+      input = bytes;
+      const std::size_t room = input.capacity() - input.size();
+      const std::string expected = DecodedByteByByte(bytes, codePage);
+      const std::string text = TBodyEncoding(codePage).Decoded(std::move(input));
+      ASSERT_EQ(text, expected) << codeset << " body " << body;
+      EXPECT_GE(text.capacity() - text.size(), room);
+    }
+  }
 }
 
 // Send writes a body that needs no conversion from where it stands; one with an

@@ -1,7 +1,9 @@
 // Where the body's paragraphs start, kept by every edit, against the
 // paragraph starts of a plain byte string recounted after each step: CR LF
 // pairs made and broken at an edit's edges, edits far from the last one, and
-// positions in every paragraph.
+// positions in every paragraph; each with blocks of pairs so short that the
+// edits meet their edges, and as long as the body's, where runs of empty
+// lines are cut by the edits.
 
 #include "text/body_text.h"
 
@@ -47,9 +49,28 @@ void ExpectLinesOf(const TBodyText& body, const std::string& model) {
 
 struct TLineCase {
   std::string_view name;
-  std::string_view start;
+  std::string start;
   std::vector<TEditStep> steps;
 };
+
+std::string Repeated(std::string_view piece, std::size_t times) {
+  std::string text;
+  for (std::size_t k = 0; k < times; ++k) {
+    text += piece;
+  }
+  return text;
+}
+
+// Long enough for several of the body's blocks.
+const std::string kEmptyLines = Repeated("\r\n", 700);
+const std::string kLinesAndEmptyLines = Repeated("line\r\n\r\n\r\n\r\n\r\n", 130);
+// Runs of empty lines of every length modulo a word's four, after lines
+// that leave a block short, and one that a lone CR puts a byte off.
+const std::string kRunsOfEmptyLines = "x\r\ny\r\n" + Repeated("\r\n", 37) + "z" +
+                                      Repeated("\r\n", 9) + "\r" + Repeated("\r\n", 10) + "w" +
+                                      Repeated("\r\n", 300) + "\r";
+
+constexpr std::size_t kBlockLengths[] = {1, 2, 5, TPositionBlocks::kMost};
 
 const TLineCase kLineCases[] = {
     {"ReadWholeOnStart", "one\r\ntwo\r\n\r\nfour\rstill four\nand still", {}},
@@ -68,19 +89,34 @@ const TLineCase kLineCases[] = {
      {Insert(20, "\r\n"), Insert(1, "x"), Erase(18, 3), Insert(0, "\r\n"), Erase(5, 7)}},
     {"EraseToTheEnd", "a\r\nb\r\nc", {Erase(1, 100)}},
     {"EraseEverything", "\r\n\r\n", {Erase(0, 4), Insert(0, "\r\n")}},
+    {"EmptyLinesCutInsideTheirRun",
+     kEmptyLines,
+     {Insert(501, "x"), Insert(600, "\r\n\r\n"), Erase(301, 2), Erase(2, 1), Insert(1399, "\n")}},
+    {"EmptyLinesErasedAcrossBlocks", kEmptyLines, {Erase(3, 900), Erase(100, 1), Erase(0, 1)}},
+    {"EmptyLinesPastedIntoEmptyLines", kEmptyLines, {Insert(700, kEmptyLines), Insert(1, "\r")}},
+    {"RunsOfEmptyLinesOfEveryLength",
+     kRunsOfEmptyLines,
+     {Insert(6, Repeated("\r\n", 21)), Insert(0, Repeated("\r\n", 6)), Insert(3, "q\r"),
+      Insert(900, Repeated("\r\n", 130) + "\r"), Erase(150, 7)}},
+    {"GapsOfTwoLengthsEditedFarApart",
+     kLinesAndEmptyLines,
+     {Insert(1500, "a"), Insert(7, "\r\n"), Erase(900, 40), Insert(1800, "b"), Erase(0, 6)}},
 };
 
 class TParagraphIndexEdits : public testing::TestWithParam<TLineCase> {};
 
 TEST_P(TParagraphIndexEdits, StartsOfEveryParagraphAfterEveryStep) {
   const TLineCase& c = GetParam();
-  TBodyText body{std::string(c.start)};
-  std::string model(c.start);
-  ExpectLinesOf(body, model);
-  for (std::size_t step = 0; step < c.steps.size(); ++step) {
-    SCOPED_TRACE(step);
-    Apply(c.steps[step], body, model);
+  for (const std::size_t blockLength : kBlockLengths) {
+    SCOPED_TRACE(blockLength);
+    TBodyText body{c.start, TUtf16Index::kStride, blockLength};
+    std::string model(c.start);
     ExpectLinesOf(body, model);
+    for (std::size_t step = 0; step < c.steps.size(); ++step) {
+      SCOPED_TRACE(step);
+      Apply(c.steps[step], body, model);
+      ExpectLinesOf(body, model);
+    }
   }
 }
 
@@ -89,15 +125,23 @@ INSTANTIATE_TEST_SUITE_P(Paragraphs, TParagraphIndexEdits, testing::ValuesIn(kLi
 
 // CR and LF typed and deleted at random, fixed seed: pairs made and broken
 // everywhere, edits near and far from each other.
+// Blocks of five pairs, so that runs of equal gaps fit in one and edits cut them.
 TEST(TParagraphIndexModel, RandomEditsOfLineEndsMatchTheRecount) {
   std::mt19937 random(24122026);
   std::string model = "Hello,\r\nsee\ryou\nat\r\nten.";
-  TBodyText body{model};
-  const std::string_view pieces[] = {"\r", "\n", "\r\n", "a", "\n\r", "b\r\nc"};
+  TBodyText body{model, TUtf16Index::kStride, 5};
+  const std::string_view pieces[] = {"\r",
+                                     "\n",
+                                     "\r\n",
+                                     "a",
+                                     "\n\r",
+                                     "b\r\nc",
+                                     "\r\n\r\n\r\n\r\n",
+                                     "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"};
   for (int step = 0; step < 3000; ++step) {
     const std::size_t position = random() % (model.size() + 2);
     if (random() % 3 == 0) {
-      Apply(Erase(position, random() % 4), body, model);
+      Apply(Erase(position, random() % 12), body, model);
     } else {
       Apply(Insert(position, pieces[random() % std::size(pieces)]), body, model);
     }

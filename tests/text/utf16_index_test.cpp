@@ -96,6 +96,23 @@ TEST(TUtf16Index, RandomEditsMatchTheCountAfterEveryStep) {
   }
 }
 
+// Counted a word at a time: each kind of character, and a run of ASCII
+// long enough for the widest step, at every offset of a word.
+TEST(TUtf16Index, CharactersAtEveryOffsetOfAWordCountTheirUnits) {
+  for (std::size_t shift = 0; shift < 40; ++shift) {
+    std::string text(shift, 'a');
+    for (int round = 0; round < 6; ++round) {
+      for (const std::string_view piece : kPieces) {
+        text += piece;
+      }
+      text += std::string(33 + round, 'z');
+    }
+    SCOPED_TRACE(shift);
+    const TBodyText body{text, 16};
+    ExpectOffsetsOf(body, text);
+  }
+}
+
 // Typing in one place, where the checkpoints around it are added again.
 TEST(TUtf16Index, ALongRunTypedInOnePlaceStaysRight) {
   std::string text = "start\r\nend";
