@@ -30,11 +30,31 @@ bool SurelyUndecodable(std::string_view bytes, std::size_t at) {
   return at + 1 == bytes.size() || !IsContinuation(bytes[at + 1]);
 }
 
+// The length of the sequence at at when it is one of two bytes, or of three
+// with a lead byte that takes any continuation bytes (all but E0 and ED): most
+// of the characters of most scripts, checked here without the decoder. 0 for
+// any other.
+std::size_t PlainSequenceAt(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    return at + 1 < bytes.size() && IsContinuation(bytes[at + 1]) ? 2 : 0;
+  }
+  const bool anyContinuation = lead >= 0xE1 && lead <= 0xEF && lead != 0xED;
+  return anyContinuation && at + 2 < bytes.size() && IsContinuation(bytes[at + 1]) &&
+                 IsContinuation(bytes[at + 2])
+             ? 3
+             : 0;
+}
+
 // Where the next byte that UTF-8 cannot decode stands from at on, or the end.
 std::size_t NextUndecodable(std::string_view bytes, std::size_t at) {
   while (at < bytes.size()) {
     if (static_cast<unsigned char>(bytes[at]) < 0x80) {
       at += std::max<std::size_t>(AsciiRunAt(bytes, at), 1);
+      continue;
+    }
+    if (const std::size_t plain = PlainSequenceAt(bytes, at)) {
+      at += plain;
       continue;
     }
     if (SurelyUndecodable(bytes, at)) {

@@ -114,12 +114,17 @@ TEST(TBodyEncodingRoundTrip, LongMixedBodiesDecodeAsReadByteByByte) {
        "\xc3", "\xe2\x82", "\xf0\x9f", "\xed\xb3\xbf", "\r\n", "\xc0\xaf"},
       {"\xc2\xa0", "\xf4\x8f\xbf\xbf", "\xc1\xbf", "\xf5\x80\x80", "\xfe\xfd\xfc\xfb", "\x80\xbf",
        "\xc2", "\xf4\x8f", "\xe0\xa0", "\xdf"},
+      // Two- and three-byte characters whose leads take any continuation
+      // byte, among sequences of those leads cut short or broken.
+      {"\xe4\xb8\xad", "\xef\xbf\xbf", "\xe1\x80\x80", "\xdf\xbf", "\xe1\x80", "\xee\x80A", "\xc2A",
+       "\xe4\xb8\xad\xe6\x96\x87", "\xed\x9f\xbf", "\xec\xbf", "\xef", "\xe0\x80\x80",
+       "\xed\xa0\x80"},
   };
   std::mt19937 random(1207);
   for (std::string_view codeset : {"UTF-8"sv, "KOI8-R"sv}) {
     const TCodePage codePage(codeset);
     for (int body = 0; body < 80; ++body) {
-      const std::vector<std::string_view>& pieces = kMixes[body % 2];
+      const std::vector<std::string_view>& pieces = kMixes[body % std::size(kMixes)];
       std::string bytes;
       while (bytes.size() < 2000) {
         bytes += pieces[random() % pieces.size()];
