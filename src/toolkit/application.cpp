@@ -13,8 +13,10 @@
 
 #include "runtime/code_page.h"
 #include "toolkit/desktop_identity.h"
+#include "toolkit/font_preparation.h"
 #include "toolkit/platform_messages.h"
 #include "toolkit/qt_text.h"
+#include "toolkit/session_bus.h"
 
 namespace {
 
@@ -66,9 +68,17 @@ void TApplication::Initialize(const std::string& name, TEndStatuses statuses) {
   qtArgv[0] = programName.data();
   endStatuses = statuses;
   CollectPlatformMessages(BaseName(programName), statuses.noDisplay);
+  SkipHopelessBusLookup();
+  // The fonts are prepared while Qt opens the window system, the session bus
+  // connects while the form is created.
+  TFontPreparation fonts;
+  fonts.Begin();
   qtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
+  fonts.ApplicationCreated();
   StopCollectingPlatformMessages();
   SetDesktopIdentity();
+  busConnection = std::jthread([] { ConnectSessionBus(); });
+  fonts.Finish();
   // The end is the form's close or Terminate(), never a box closing last.
   QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -80,6 +90,9 @@ void TApplication::SetTitle(std::u16string_view value) {
 int TApplication::Run() {
   if (terminated || !qtApplication) {
     return exitStatus;
+  }
+  if (busConnection.joinable()) {
+    busConnection.join();
   }
   if (mainForm) {
     mainForm->Show();
