@@ -4,6 +4,7 @@
 
 #include "toolkit/application.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -69,15 +70,17 @@ void TApplication::Initialize(const std::string& name, TEndStatuses statuses) {
   endStatuses = statuses;
   CollectPlatformMessages(BaseName(programName), statuses.noDisplay);
   SkipHopelessBusLookup();
-  // The fonts are prepared while Qt opens the window system, the session bus
-  // connects while the form is created.
+  // The fonts are prepared while Qt opens the window system and the
+  // accessibility bridge starts.
   TFontPreparation fonts;
   fonts.Begin();
   qtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
   fonts.ApplicationCreated();
   StopCollectingPlatformMessages();
   SetDesktopIdentity();
-  busConnection = std::jthread([] { ConnectSessionBus(); });
+  // The bridge starts when the first control changes, and takes its time to
+  // connect to the session bus: started here, that time is the fonts' too.
+  static_cast<void>(QAccessible::isActive());
   fonts.Finish();
   // The end is the form's close or Terminate(), never a box closing last.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -90,9 +93,6 @@ void TApplication::SetTitle(std::u16string_view value) {
 int TApplication::Run() {
   if (terminated || !qtApplication) {
     return exitStatus;
-  }
-  if (busConnection.joinable()) {
-    busConnection.join();
   }
   if (mainForm) {
     mainForm->Show();

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "toolkit/form.h"
@@ -77,9 +76,6 @@ class TApplication {
   char* qtArgv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qtApplication;
   std::unique_ptr<TForm> mainForm;
-  // Connects to the session bus while the form is created; the accessibility
-  // bridge waits for the connection when the first control changes.
-  std::jthread busConnection;
   std::u16string title;
   TErrorPresenter errorPresenter;
   TErrorWording errorWording;

@@ -7,6 +7,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
 void TFontPreparation::Begin() {
@@ -27,4 +29,5 @@ void TFontPreparation::Prepare() {
   FcInit();
   applicationReady.acquire();
   static_cast<void>(QFontDatabase::families());
+  static_cast<void>(QFontMetrics(QGuiApplication::font()).height());
 }

@@ -1,10 +1,6 @@
-// The session bus: whether libdbus could find one, and its connection made
-// ahead of the accessibility bridge.
+// The session bus: whether libdbus's search for one could find it.
 
 #include "toolkit/session_bus.h"
-
-#include <QDBusConnection>
-#include <QGuiApplication>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,12 +42,6 @@ bool OnPath(std::string_view path, std::string_view program) {
   }
 }
 
-// Only the platforms with an accessibility bridge connect to the bus.
-bool PlatformUsesTheBus() {
-  const QString platform = QGuiApplication::platformName();
-  return platform.startsWith(QLatin1String("xcb")) || platform.startsWith(QLatin1String("wayland"));
-}
-
 }  // namespace
 
 TBusEnvironment BusEnvironment() {
@@ -80,11 +70,5 @@ void SkipHopelessBusLookup() {
   if (AutolaunchCannotFindABus(BusEnvironment())) {
     // No transport has this name: libdbus fails at once, without a process.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-  }
-}
-
-void ConnectSessionBus() {
-  if (PlatformUsesTheBus()) {
-    static_cast<void>(QDBusConnection::sessionBus());
   }
 }

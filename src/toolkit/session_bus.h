@@ -1,10 +1,8 @@
 #pragma once
-// The session bus that Qt's accessibility bridge connects to when the first
-// control changes. Where no session bus runs, libdbus would fork and run
-// dbus-launch to look for one; where that program is not installed, it can
-// only fail, so the start-up skips it. Where a bus runs, the connection is
-// made while the fonts are prepared on another thread, so that the bridge
-// finds it made.
+// The session bus that Qt's accessibility bridge connects to when it starts.
+// Where no session bus runs, libdbus would fork and run dbus-launch to look
+// for one; where that program is not installed, the search can only fail, so
+// the start-up skips it.
 
 #include <string>
 
@@ -32,5 +30,3 @@ bool AutolaunchCannotFindABus(const TBusEnvironment& environment);
 // where no bus can be found, tells libdbus that there is none, so that it never
 // forks to look for one.
 void SkipHopelessBusLookup();
-// Once Qt's application exists, before the first control changes.
-void ConnectSessionBus();
