@@ -1,6 +1,8 @@
 // TFontPreparation: fontconfig's configuration, then Qt's font database, on a
 // helper thread. Qt's font database is thread-safe, and fontconfig keeps the
-// configuration that FcInit loads as the one Qt's later FcInit returns.
+// configuration that FcInit loads as the one Qt's later FcInit returns. The
+// environment is read, never set, while the helper runs; Qt sets the locale
+// again meanwhile, to the one the program has set already.
 
 #include "toolkit/font_preparation.h"
 
@@ -29,5 +31,7 @@ void TFontPreparation::Prepare() {
   FcInit();
   applicationReady.acquire();
   static_cast<void>(QFontDatabase::families());
+  // Each thread loads its own font engine, but the family's styles and its
+  // fallbacks, found here, stay in the database for the main thread.
   static_cast<void>(QFontMetrics(QGuiApplication::font()).height());
 }
