@@ -9,8 +9,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QStringList>
 
 void TFontPreparation::Begin() {
@@ -31,7 +29,4 @@ void TFontPreparation::Prepare() {
   FcInit();
   applicationReady.acquire();
   static_cast<void>(QFontDatabase::families());
-  // Each thread loads its own font engine, but the family's styles and its
-  // fallbacks, found here, stay in the database for the main thread.
-  static_cast<void>(QFontMetrics(QGuiApplication::font()).height());
 }

@@ -3,10 +3,10 @@
 // Qt and its accessibility bridge. Filling it is the longest step of the
 // start-up, and none of it needs the main thread: first fontconfig reads its
 // configuration, which needs no Qt at all, then Qt lists the fonts once its
-// application exists and finds the application's font, whose family and
-// fallbacks the database keeps for every thread. Every font that the window
-// uses is the one it would have used without this: the same fontconfig, the
-// same database.
+// application exists. The font engines are each thread's own, so the main
+// thread still loads the one it draws with. Every font that the window uses is
+// the one it would have used without this: the same fontconfig, the same
+// database.
 
 #include <semaphore>
 #include <thread>
