@@ -3,7 +3,9 @@
 # outside by bench_wait_paint on a private Xvfb without a window manager. Compares the
 # program with a bare Qt window holding the same controls and text (the toolkit's floor)
 # and, for a typical message, with the dialog tools one could show a text file with
-# instead; and each subject's peak memory. Bodies: a typical message, 5 MB and 50 MB of
+# instead; and each subject's peak memory. The typical message is shown twice: without a
+# session bus, and with one of the run's own, which the accessibility bridge of each Qt
+# subject connects to. Bodies: a typical message, 5 MB and 50 MB of
 # short lines, and 50 MB as one line without a break, which the program is held against
 # its own 50 MB of short lines. A subject that cannot draw a window in its timeout is
 # reported as not finishing and left out of that body's later rounds. Prints medians over
@@ -55,10 +57,22 @@ source "$here/../common/messages.sh"
 source "$here/../common/large_files.sh"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# Quiet and equal for every subject: no accessibility bus to wait for, a runtime directory.
+# Quiet and equal for every subject: no accessibility bus to wait for, a runtime directory
+# without a session bus, whatever the caller's session has.
 export XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1 GDK_BACKEND=x11
+unset DBUS_SESSION_BUS_ADDRESS
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# The session bus of the cases "with a session bus": a private one, ended with the run.
+busPid=
+EndRun() {
+  [[ -z "$busPid" ]] || kill "$busPid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap EndRun EXIT
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus.address" 4>"$work/bus.pid"
+busPid=$(cat "$work/bus.pid")
+busAddress=$(head -n 1 "$work/bus.address")
 
 sentence='Please find the figures for the second quarter below; the totals are'
 
@@ -114,11 +128,21 @@ Sample() {
   fi
 }
 
+# A case named MESSAGE-bus is the message with the run's session bus.
 RunSubject() {
-  local name=$1 message=$2 file="$work/$2.vtmsg"
+  local name=$1 message=$2 file="$work/${2%-bus}.vtmsg"
   if [[ -e "$work/$message.$name.unfinished" ]]; then
     return
   fi
+  if [[ "$message" == *-bus ]]; then
+    DBUS_SESSION_BUS_ADDRESS=$busAddress RunOn "$name" "$message" "$file"
+  else
+    RunOn "$name" "$message" "$file"
+  fi
+}
+
+RunOn() {
+  local name=$1 message=$2 file=$3
   case "$name" in
     veltrane-mail)
       local outbox
@@ -150,11 +174,11 @@ for tool in xmessage yad zenity; do
 done
 
 
-typicalRuns=(veltrane-mail:typical floor:typical)
+typicalRuns=(veltrane-mail:typical floor:typical veltrane-mail:typical-bus floor:typical-bus)
 for tool in "${tools[@]}"; do
-  typicalRuns+=("$tool:typical")
+  typicalRuns+=("$tool:typical" "$tool:typical-bus")
 done
-echo "first_paint: Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null), no window manager; $rounds rounds of the typical message, $largeRounds of each large body"
+echo "first_paint: Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null), no window manager; $rounds rounds of the typical message without and with a session bus (typical-bus), $largeRounds of each large body"
 RunRounds "$rounds" RunSubject "${typicalRuns[@]}"
 RunRounds "$largeRounds" RunSubject veltrane-mail:5mb floor:5mb
 RunRounds "$largeRounds" RunSubject veltrane-mail:50mb floor:50mb veltrane-mail:50mb-1line floor:50mb-1line
@@ -197,19 +221,29 @@ Compare() {
   [[ -z "$goal" ]] || printf ' (goal at most %s)' "$goal"
 }
 
-# Report COLUMN UNIT GOAL-TYPICAL GOAL-50MB GOAL-ONE-LINE [TOOL...]: one table of the
-# figure in that column, the dialog tools beside the typical message.
-Report() {
-  local column=$1 unit=$2 goalTypical=$3 goal50mb=$4 goalOneLine=$5 tool
-  shift 5
-  printf '  %-12s %-14s %10s %6s   %s\n' body subject "$unit" rounds ratio
-  Row typical veltrane-mail "$column"
-  Row typical floor "$column" \
-    "$(Compare typical.veltrane-mail typical.floor "$column" 'ours / floor' "$goalTypical")"
+# TypicalRows MESSAGE COLUMN GOAL-FLOOR GOAL-XMESSAGE [TOOL...]: the typical message's rows.
+TypicalRows() {
+  local message=$1 column=$2 goalFloor=$3 goalXmessage=$4 tool goal
+  shift 4
+  Row "$message" veltrane-mail "$column"
+  Row "$message" floor "$column" "$(Compare "$message.veltrane-mail" "$message.floor" "$column" \
+    'ours / floor' "$goalFloor")"
   for tool in "$@"; do
-    Row typical "$tool" "$column" \
-      "$(Compare typical.veltrane-mail "typical.$tool" "$column" "ours / $tool")"
+    goal=
+    [[ "$tool" != xmessage ]] || goal=$goalXmessage
+    Row "$message" "$tool" "$column" \
+      "$(Compare "$message.veltrane-mail" "$message.$tool" "$column" "ours / $tool" "$goal")"
   done
+}
+
+# Report COLUMN UNIT GOAL-TYPICAL GOAL-BUS GOAL-BUS-XMESSAGE GOAL-50MB GOAL-ONE-LINE [TOOL...]:
+# one table of the figure in that column, the dialog tools beside the typical message.
+Report() {
+  local column=$1 unit=$2 goalTypical=$3 goalBus=$4 goalBusXmessage=$5 goal50mb=$6 goalOneLine=$7
+  shift 7
+  printf '  %-12s %-14s %10s %6s   %s\n' body subject "$unit" rounds ratio
+  TypicalRows typical "$column" "$goalTypical" '' "$@"
+  TypicalRows typical-bus "$column" "$goalBus" "$goalBusXmessage" "$@"
   Row 5mb veltrane-mail "$column"
   Row 5mb floor "$column" "$(Compare 5mb.veltrane-mail 5mb.floor "$column" 'ours / floor')"
   Row 50mb veltrane-mail "$column"
@@ -225,10 +259,10 @@ fewer=
 ((rounds >= leastRounds)) || fewer="; its goal near 1 asks for at least $leastRounds rounds of the typical message"
 echo
 echo "time to first paint, median of the rounds$fewer"
-Report 1 ms 1.10 0.10 2 "${tools[@]}"
+Report 1 ms 1.10 1.0 1.25 0.10 2 "${tools[@]}"
 echo
 echo "peak memory (max RSS), median of the rounds"
-Report 2 KB '' 0.25 ''
+Report 2 KB '' '' '' 0.25 ''
 
 # HardReport COLUMN UNIT GOAL-500MB: the program on the hard bodies against itself on short
 # lines of the same size in its buffer, and on 500 MB against its 50 MB and against cat.

@@ -15,6 +15,7 @@
 #include "toolkit/desktop_identity.h"
 #include "toolkit/platform_messages.h"
 #include "toolkit/qt_text.h"
+#include "toolkit/session_bus.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void TApplication::Initialize(const std::string& name, TEndStatuses statuses) {
   qtArgv[0] = programName.data();
   endStatuses = statuses;
   CollectPlatformMessages(BaseName(programName), statuses.noDisplay);
+  SkipHopelessBusLookup();
   qtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
   StopCollectingPlatformMessages();
   SetDesktopIdentity();
