@@ -69,6 +69,9 @@ const std::string kLinesAndEmptyLines = Repeated("line\r\n\r\n\r\n\r\n\r\n", 130
 const std::string kRunsOfEmptyLines = "x\r\ny\r\n" + Repeated("\r\n", 37) + "z" +
                                       Repeated("\r\n", 9) + "\r" + Repeated("\r\n", 10) + "w" +
                                       Repeated("\r\n", 300) + "\r";
+// What the steps insert into it: a step only views the bytes it inserts.
+const std::string kRunsInserted[] = {Repeated("\r\n", 21), Repeated("\r\n", 6),
+                                     Repeated("\r\n", 130) + "\r"};
 
 constexpr std::size_t kBlockLengths[] = {1, 2, 5, TPositionBlocks::kMost};
 
@@ -96,8 +99,8 @@ const TLineCase kLineCases[] = {
     {"EmptyLinesPastedIntoEmptyLines", kEmptyLines, {Insert(700, kEmptyLines), Insert(1, "\r")}},
     {"RunsOfEmptyLinesOfEveryLength",
      kRunsOfEmptyLines,
-     {Insert(6, Repeated("\r\n", 21)), Insert(0, Repeated("\r\n", 6)), Insert(3, "q\r"),
-      Insert(900, Repeated("\r\n", 130) + "\r"), Erase(150, 7)}},
+     {Insert(6, kRunsInserted[0]), Insert(0, kRunsInserted[1]), Insert(3, "q\r"),
+      Insert(900, kRunsInserted[2]), Erase(150, 7)}},
     {"GapsOfTwoLengthsEditedFarApart",
      kLinesAndEmptyLines,
      {Insert(1500, "a"), Insert(7, "\r\n"), Erase(900, 40), Insert(1800, "b"), Erase(0, 6)}},
