@@ -12,7 +12,7 @@ bool TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap,
       newStandInInk == style.standInInk) {
     return false;
   }
-  source.style = {newFont, newWidth, newWrap, newStandInInk};
+  source.style = {newFont, newWidth, newWrap, newStandInInk, SegmentUnitsFor(newFont, newWidth)};
   Clear();
   return true;
 }

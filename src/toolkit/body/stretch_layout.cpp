@@ -2,18 +2,23 @@
 
 #include "toolkit/body/stretch_layout.h"
 
+#include <QFontMetricsF>
 #include <QTextOption>
 
 #include <algorithm>
 
 namespace {
 
-// A segment lays out about this many units; a stretch up to half as much
-// again is laid out whole.
-constexpr int kSegmentUnits = 1024;
+// A segment lays out about a dozen lines, and no fewer units than this nor
+// more than that; a stretch up to half as long again is laid out whole.
+constexpr int kLinesOfASegment = 12;
+constexpr int kFewestSegmentUnits = 256;
+constexpr int kMostSegmentUnits = 1024;
 // How far back from its length a segment's text looks for a space to end
 // after, so that its last word is whole.
 constexpr int kSpaceLook = 128;
+// The text a line that a segment shows has after it in the segment at least.
+constexpr int kBreakContext = 64;
 // A line a segment lays out again at its end is put out of any drawing's way.
 constexpr qreal kAway = 1e7;
 
@@ -118,7 +123,8 @@ class TSegmentBuilder {
   void Next() {
     const int units = static_cast<int>(laid.display.text.size());
     const int from = laid.nextUnit;
-    if (units - from > kSegmentUnits + kSegmentUnits / 2) {
+    const int length = source.style.segmentUnits;
+    if (units - from > length + length / 2) {
       laid.nextUnit = Continued(from);
       return;
     }
@@ -148,16 +154,36 @@ class TSegmentBuilder {
       Add(seed->layout, {from, units, direction}, seed->lines);
       return from + seed->layout->lineAt(seed->lines).textStart();
     }
-    for (int length = kSegmentUnits;; length *= 2) {
+    for (int length = source.style.segmentUnits;; length *= 2) {
       const int to = from + length >= units ? units : SegmentEnd(laid.display.text, from, length);
       const TSegmentText part{from, to, direction};
       std::shared_ptr<QTextLayout> layout = Lay(part);
-      const int lines = layout->lineCount();
-      if (lines >= 2 || to == units) {
-        Add(layout, part, to == units ? -1 : lines - 1);
-        return to == units ? units : from + layout->lineAt(lines - 1).textStart();
+      if (to == units) {
+        Add(layout, part, -1);
+        return units;
+      }
+      if (const int shown = ShownLines(*layout)) {
+        Add(layout, part, shown);
+        return from + layout->lineAt(shown).textStart();
       }
     }
+  }
+
+  // The lines a segment that a later one continues shows: those that end at
+  // least a context's length before its text does, since where a line of a
+  // script broken by a dictionary, as Thai is, may end depends on the words
+  // after it. The lines after them the next segment lays out again.
+  static int ShownLines(const QTextLayout& layout) {
+    const int end = static_cast<int>(layout.text().size()) - kBreakContext;
+    int shown = 0;
+    while (shown + 1 < layout.lineCount()) {
+      const QTextLine line = layout.lineAt(shown);
+      if (line.textStart() + line.textLength() > end) {
+        break;
+      }
+      ++shown;
+    }
+    return shown;
   }
 
   std::shared_ptr<QTextLayout> Lay(const TSegmentText& part) {
@@ -206,6 +232,12 @@ class TSegmentBuilder {
 };
 
 }  // namespace
+
+int SegmentUnitsFor(const QFont& font, qreal width) {
+  const qreal perLine = width / std::max<qreal>(QFontMetricsF(font).averageCharWidth(), 1);
+  return std::clamp(static_cast<int>(perLine * kLinesOfASegment), kFewestSegmentUnits,
+                    kMostSegmentUnits);
+}
 
 std::shared_ptr<TLaidText> LayStretch(std::string_view bytes, const TPreedit& preedit,
                                       TSegmentSource& source) {

@@ -49,7 +49,14 @@ struct TLayoutStyle {
   qreal width = 0;
   bool wrap = true;
   QColor standInInk;
+  // The units a segment lays out, about a dozen lines of the width: a key
+  // lays out its segment again, and a line without a place to break costs
+  // Qt's breaking the square of its segment's length.
+  int segmentUnits = 1024;
 };
+
+// The segments' length for a font and width.
+int SegmentUnitsFor(const QFont& font, qreal width);
 
 struct TPreedit {
   int offset = -1;
