@@ -114,6 +114,28 @@ int SegmentEnd(const QString& text, int from, int length) {
   return text.at(end).isLowSurrogate() ? end - 1 : end;
 }
 
+// Adds to the laid text a segment showing lines of its layout, all with -1.
+void AddSegment(TLaidText& laid, std::shared_ptr<QTextLayout> layout, const TSegmentText& part,
+                int lines) {
+  TLaidSegment segment;
+  segment.unitStart = part.from;
+  segment.direction = part.direction;
+  segment.lines = lines < 0 ? layout->lineCount() : lines;
+  segment.firstLine = laid.lineCount;
+  segment.top = laid.height;
+  for (int line = 0; line < layout->lineCount(); ++line) {
+    if (line >= segment.lines) {
+      layout->lineAt(line).setPosition(QPointF(0, kAway));
+    } else {
+      segment.height += layout->lineAt(line).height();
+    }
+  }
+  segment.layout = std::move(layout);
+  laid.height += segment.height;
+  laid.lineCount += segment.lines;
+  laid.segments.push_back(std::move(segment));
+}
+
 // Lays out the next segment of a stretch at a body position.
 class TSegmentBuilder {
  public:
@@ -191,25 +213,8 @@ class TSegmentBuilder {
     return LaySegment(laid.display, part, source.style, {}, -1);
   }
 
-  // Adds a segment showing lines of its layout, all with -1.
   void Add(std::shared_ptr<QTextLayout> layout, const TSegmentText& part, int lines) {
-    TLaidSegment segment;
-    segment.unitStart = part.from;
-    segment.direction = part.direction;
-    segment.lines = lines < 0 ? layout->lineCount() : lines;
-    segment.firstLine = laid.lineCount;
-    segment.top = laid.height;
-    for (int line = 0; line < layout->lineCount(); ++line) {
-      if (line >= segment.lines) {
-        layout->lineAt(line).setPosition(QPointF(0, kAway));
-      } else {
-        segment.height += layout->lineAt(line).height();
-      }
-    }
-    segment.layout = std::move(layout);
-    laid.height += segment.height;
-    laid.lineCount += segment.lines;
-    laid.segments.push_back(std::move(segment));
+    AddSegment(laid, std::move(layout), part, lines);
   }
 
   // A seed of a segment that would start at part's start, in its direction,
@@ -250,19 +255,12 @@ std::shared_ptr<TLaidText> LayStretch(std::string_view bytes, const TPreedit& pr
   const int units = static_cast<int>(laid->display.text.size());
   const int index =
       preedit.offset >= 0 ? laid->display.UnitOfByte(static_cast<std::size_t>(preedit.offset)) : -1;
-  TLaidSegment segment;
-  segment.layout = LaySegment(laid->display, {0, units, -1}, source.style, preedit, index);
-  segment.lines = segment.layout->lineCount();
-  for (int line = 0; line < segment.lines; ++line) {
-    segment.height += segment.layout->lineAt(line).height();
-  }
+  const TSegmentText whole{0, units, -1};
+  AddSegment(*laid, LaySegment(laid->display, whole, source.style, preedit, index), whole, -1);
   laid->preeditIndex = index;
   laid->preeditLength = index >= 0 ? static_cast<int>(preedit.text.size()) : 0;
-  laid->height = segment.height;
-  laid->lineCount = segment.lines;
   laid->nextUnit = units;
   laid->complete = true;
-  laid->segments.push_back(std::move(segment));
   return laid;
 }
 
@@ -294,11 +292,6 @@ bool TStretchLayout::HasLine(int line) const {
     LayNext();
   }
   return line >= 0 && line < laid->lineCount;
-}
-
-qreal TStretchLayout::Height() const {
-  LineCount();
-  return laid->height;
 }
 
 qreal TStretchLayout::TopOfLineFrom(qreal limit) const {

@@ -134,7 +134,6 @@ class TStretchLayout {
   std::size_t LineEnd(int line) const;
   // Whether the line was wrapped at a space it ends with.
   bool LineEndsAtSpace(int line) const;
-  qreal Height() const;
   // The top of the first line at or below limit, or the stretch's bottom.
   qreal TopOfLineFrom(qreal limit) const;
   // The height of the lines from the top as far as they reach past limit,
