@@ -5,6 +5,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// Where a position at or after an edit's end stands after it.
+std::size_t MovedBy(std::size_t position, std::size_t from, std::size_t to, std::size_t inserted) {
+  return position - to + from + inserted;
+}
+
+}  // namespace
+
 bool TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap,
                             const QColor& newStandInInk) {
   const TLayoutStyle& style = source.style;
@@ -29,8 +38,8 @@ void TBodyLayout::Edited(std::size_t from, std::size_t to, std::size_t inserted)
     if (stretch.end <= from) {
       kept.emplace(start, std::move(layout));
     } else if (start >= to) {
-      stretch.start = start - to + from + inserted;
-      stretch.end = stretch.end - to + from + inserted;
+      stretch.start = MovedBy(start, from, to, inserted);
+      stretch.end = MovedBy(stretch.end, from, to, inserted);
       kept.emplace(stretch.start, std::move(layout));
     }
   }
@@ -62,8 +71,8 @@ void TBodyLayout::KeepSeeds(std::size_t from, std::size_t to, std::size_t insert
     if (seed.textEnd <= from) {
       kept.push_back(std::move(seed));
     } else if (seed.start >= to) {
-      seed.start = seed.start - to + from + inserted;
-      seed.textEnd = seed.textEnd - to + from + inserted;
+      seed.start = MovedBy(seed.start, from, to, inserted);
+      seed.textEnd = MovedBy(seed.textEnd, from, to, inserted);
       kept.push_back(std::move(seed));
     }
   }
