@@ -21,7 +21,8 @@ bool TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap,
       newStandInInk == style.standInInk) {
     return false;
   }
-  source.style = {newFont, newWidth, newWrap, newStandInInk, SegmentUnitsFor(newFont, newWidth)};
+  source.style = {newFont, newWidth, newWrap, newStandInInk, SegmentUnitsFor(newFont, newWidth),
+                  {}};
   Clear();
   return true;
 }

@@ -4,6 +4,7 @@
 #include "toolkit/body/display_text.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "text/utf8_bytes.h"
@@ -53,6 +54,11 @@ std::size_t TDisplayText::ByteOfUnit(int index) const {
   }
   return byteOf[std::clamp<std::size_t>(static_cast<std::size_t>(std::max(index, 0)), 0,
                                         byteOf.size() - 1)];
+}
+
+QString StandInCharacters() {
+  constexpr char16_t kAll[] = {kLoneCr, kLoneLf, kLineSeparator, kParagraphSeparator, kEscape};
+  return QString::fromUtf16(kAll, std::size(kAll));
 }
 
 TDisplayText ScreenText(std::string_view utf8) {

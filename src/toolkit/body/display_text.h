@@ -25,3 +25,6 @@ struct TDisplayText {
 };
 
 TDisplayText ScreenText(std::string_view utf8);
+
+// Every character a stand-in may be.
+QString StandInCharacters();

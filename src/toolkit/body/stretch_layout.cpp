@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "toolkit/body/stand_in_font.h"
+
 namespace {
 
 // A segment lays out about a dozen lines, and no fewer units than this nor
@@ -25,10 +27,11 @@ constexpr qreal kAway = 1e7;
 // Neighbouring stand-ins share one range: a format range each makes Qt's
 // text engine look up a font for each of them.
 QList<QTextLayout::FormatRange> StandInFormats(const TDisplayText& display, int from, int to,
-                                               const QColor& ink) {
+                                               const TLayoutStyle& style) {
   QList<QTextLayout::FormatRange> formats;
   QTextCharFormat format;
-  format.setForeground(ink);
+  format.setForeground(style.standInInk);
+  format.setFontFamilies(style.standInFamilies);
   const auto first = std::lower_bound(display.standIns.begin(), display.standIns.end(), from);
   for (auto standIn = first; standIn != display.standIns.end() && *standIn < to; ++standIn) {
     const int index = *standIn - from;
@@ -70,6 +73,15 @@ struct TSegmentText {
   int direction = -1;
 };
 
+// The style, with the stand-ins' families found once a text has stand-ins.
+const TLayoutStyle& StyleFor(const TDisplayText& display, TSegmentSource& source) {
+  TLayoutStyle& style = source.style;
+  if (!display.standIns.empty() && style.standInFamilies.isEmpty()) {
+    style.standInFamilies = StandInFamilies(style.font);
+  }
+  return style;
+}
+
 // Lays out the units [from, to) of the display text, lines from the top.
 std::shared_ptr<QTextLayout> LaySegment(const TDisplayText& display, const TSegmentText& part,
                                         const TLayoutStyle& style, const TPreedit& preedit,
@@ -84,8 +96,7 @@ std::shared_ptr<QTextLayout> LaySegment(const TDisplayText& display, const TSegm
     option.setTextDirection(static_cast<Qt::LayoutDirection>(part.direction));
   }
   layout->setTextOption(option);
-  QList<QTextLayout::FormatRange> formats =
-      StandInFormats(display, part.from, part.to, style.standInInk);
+  QList<QTextLayout::FormatRange> formats = StandInFormats(display, part.from, part.to, style);
   if (preeditIndex >= 0) {
     AddPreedit(*layout, formats, preeditIndex, preedit);
   }
@@ -210,7 +221,7 @@ class TSegmentBuilder {
 
   std::shared_ptr<QTextLayout> Lay(const TSegmentText& part) {
     ++source.made;
-    return LaySegment(laid.display, part, source.style, {}, -1);
+    return LaySegment(laid.display, part, StyleFor(laid.display, source), {}, -1);
   }
 
   void Add(std::shared_ptr<QTextLayout> layout, const TSegmentText& part, int lines) {
@@ -256,7 +267,9 @@ std::shared_ptr<TLaidText> LayStretch(std::string_view bytes, const TPreedit& pr
   const int index =
       preedit.offset >= 0 ? laid->display.UnitOfByte(static_cast<std::size_t>(preedit.offset)) : -1;
   const TSegmentText whole{0, units, -1};
-  AddSegment(*laid, LaySegment(laid->display, whole, source.style, preedit, index), whole, -1);
+  AddSegment(*laid,
+             LaySegment(laid->display, whole, StyleFor(laid->display, source), preedit, index),
+             whole, -1);
   laid->preeditIndex = index;
   laid->preeditLength = index >= 0 ? static_cast<int>(preedit.text.size()) : 0;
   laid->nextUnit = units;

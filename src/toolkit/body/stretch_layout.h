@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextLayout>
 
@@ -53,6 +54,9 @@ struct TLayoutStyle {
   // lays out its segment again, and a line without a place to break costs
   // Qt's breaking the square of its segment's length.
   int segmentUnits = 1024;
+  // The families the stand-ins are drawn from, found when a stand-in is
+  // first laid out.
+  QStringList standInFamilies;
 };
 
 // The segments' length for a font and width.
