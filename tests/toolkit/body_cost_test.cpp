@@ -1,8 +1,9 @@
 // What a key costs in bodies whose text is costly to shape, counted in the
-// stretches it lays out: in one cluster of a letter with a long tail of
+// segments it lays out: in one cluster of a letter with a long tail of
 // accents, in a long chain of emoji joined by ZWJ and in a long line of
 // prose, a typed key lays out the stretch it edits and no more, at the start
-// of the body as at its end, however the cuts behind the edit move.
+// of the body as at its end, however the cuts behind the edit move; in a
+// paragraph where no line may break, no more than the view shows after it.
 
 #include <QApplication>
 #include <QTest>
@@ -41,19 +42,46 @@ std::string OneLineOfProse() {
   return body;
 }
 
+// A paragraph of lone LF bytes, each a stand-in, none a place to break.
+std::string StandIns() {
+  return std::string(8000, '\n');
+}
+
+std::string LettersWithoutSpace() {
+  std::string body;
+  while (body.size() < 2000000) {
+    body += "Pleasefindthefiguresforthesecondquarterbelow";
+  }
+  return body;
+}
+
 struct TCostCase {
   const char* name;
   std::string (*body)();
   bool atEnd;
+  // The segments a key lays out, at most.
+  double perKey;
 };
 
+// A key now and then moves a cut of prose next to the edit: at most one more
+// stretch in four keys.
+constexpr double kEditedOnly = 1.25;
+// Where no line may break, a key moves the start of every line after it: it
+// lays out again what the view shows after the edit, a segment or two, and
+// the first lines of a paragraph's last piece, whose text the key moved.
+constexpr double kShownAfterTheEdit = 2.5;
+
 const TCostCase kCostCases[] = {
-    {"accents_at_the_start", LetterWithAccents, false},
-    {"accents_at_the_end", LetterWithAccents, true},
-    {"emoji_chain_at_the_start", EmojiJoinedByZwj, false},
-    {"emoji_chain_at_the_end", EmojiJoinedByZwj, true},
-    {"prose_at_the_start", OneLineOfProse, false},
-    {"prose_at_the_end", OneLineOfProse, true},
+    {"accents_at_the_start", LetterWithAccents, false, kEditedOnly},
+    {"accents_at_the_end", LetterWithAccents, true, kEditedOnly},
+    {"emoji_chain_at_the_start", EmojiJoinedByZwj, false, kEditedOnly},
+    {"emoji_chain_at_the_end", EmojiJoinedByZwj, true, kEditedOnly},
+    {"prose_at_the_start", OneLineOfProse, false, kEditedOnly},
+    {"prose_at_the_end", OneLineOfProse, true, kEditedOnly},
+    {"stand_ins_at_the_start", StandIns, false, kShownAfterTheEdit},
+    {"stand_ins_at_the_end", StandIns, true, kEditedOnly},
+    {"letters_without_space_at_the_start", LettersWithoutSpace, false, kShownAfterTheEdit},
+    {"letters_without_space_at_the_end", LettersWithoutSpace, true, kEditedOnly},
 };
 
 class BodyCost : public testing::TestWithParam<TCostCase> {};
@@ -83,9 +111,7 @@ TEST_P(BodyCost, AKeyLaysOutOnlyTheStretchItEdits) {
     QTest::keyClick(&view, Qt::Key_X);
     view.viewport()->repaint();
   }
-  // A key now and then moves a cut of prose next to the edit: at most one
-  // more stretch in four keys.
-  EXPECT_LE(view.LayoutsMade() - before, kKeys + kKeys / 4);
+  EXPECT_LE(static_cast<double>(view.LayoutsMade() - before), kKeys * GetParam().perKey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, BodyCost, testing::ValuesIn(kCostCases), TCaseName());

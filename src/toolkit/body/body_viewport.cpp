@@ -172,14 +172,29 @@ std::optional<qreal> TBodyViewport::HeightOfLine(const TLinePlace& target, qreal
   return limit;
 }
 
+bool TBodyViewport::FillsPast(TLinePlace place, std::vector<std::size_t>& visited) {
+  visited.push_back(place.stretch.start);
+  for (qreal shown = layout.HeightOf(place); shown <= height; shown += layout.HeightOf(place)) {
+    if (!layout.NextLine(place)) {
+      return false;
+    }
+    visited.push_back(place.stretch.start);
+  }
+  return true;
+}
+
 // Found by laying out the last page, which an edit elsewhere leaves where it
-// was.
+// was. A last stretch taller than the view holds the last page's top: its
+// first lines tell, where the last page's own lines would need all of it,
+// whose text an edit before it in its paragraph may change.
 std::size_t TBodyViewport::BottomParagraph() {
   if (lastPage.known) {
     return lastPage.paragraph;
   }
   const TParagraphIndex& paragraphs = text.Paragraphs();
-  lastPage.start = layout.StartOf(BottomTop());
+  const TStretch last = layout.StretchAt(text.Bytes().Size());
+  bottomStretches.clear();
+  lastPage.start = FillsPast({last, 0}, bottomStretches) ? last.start : layout.StartOf(BottomTop());
   lastPage.paragraph = paragraphs.ParagraphOf(lastPage.start);
   lastPage.paragraphsAfter = paragraphs.ParagraphCount() - lastPage.paragraph;
   lastPage.paragraphStart = paragraphs.ParagraphStart(lastPage.paragraph);

@@ -76,6 +76,9 @@ class TBodyViewport {
     std::size_t paragraphStart = 0;
   };
   void LastPageEdited(std::size_t from, std::size_t removed, std::size_t inserted);
+  // Whether the lines from the place to the text's end are taller than the
+  // view, and the stretches that it took.
+  bool FillsPast(TLinePlace place, std::vector<std::size_t>& visited);
 
   TBodyLayout& layout;
   const TBodyText& text;
