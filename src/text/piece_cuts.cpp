@@ -93,11 +93,28 @@ std::size_t TPieceCuts::ClusterCut(const TGapBuffer& text, std::size_t start, st
   return LastPlace(text, start, end, point, step, false) == point + 1 ? point : end;
 }
 
+void TPieceCuts::Forget() const {
+  knownCuts = {};
+}
+
 std::size_t TPieceCuts::GridCut(const TGapBuffer& text, std::size_t start, std::size_t end,
                                 std::size_t index) const {
   if (index == 0) {
     return start;
   }
+  for (const TFoundCut& known : knownCuts) {
+    if (known.index == index && known.start == start && known.end == end) {
+      return known.cut;
+    }
+  }
+  const std::size_t cut = FoundGridCut(text, start, end, index);
+  knownCuts[knownNext] = {start, end, index, cut};
+  knownNext = (knownNext + 1) % knownCuts.size();
+  return cut;
+}
+
+std::size_t TPieceCuts::FoundGridCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                                     std::size_t index) const {
   if ((end - start) / grid < index) {
     return end;
   }

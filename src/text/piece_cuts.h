@@ -12,6 +12,7 @@
 // A cut reads only the bytes near its point: an edit moves no cut before it,
 // and finding one costs the same at any paragraph length.
 
+#include <array>
 #include <cstddef>
 
 #include "text/break_test.h"
@@ -34,6 +35,10 @@ class TPieceCuts {
                             std::size_t position) const;
   std::size_t CutAfter(const TGapBuffer& text, std::size_t start, std::size_t end,
                        std::size_t position) const;
+  // The cuts found are kept for the next questions, which are about the same
+  // few cuts again and again, until the text changes: then this must be
+  // called before the next question.
+  void Forget() const;
   // Whether a cut falls at position, for a check against the questions above.
   bool IsCut(const TGapBuffer& text, std::size_t start, std::size_t end,
              std::size_t position) const;
@@ -50,6 +55,8 @@ class TPieceCuts {
   // there is none.
   std::size_t GridCut(const TGapBuffer& text, std::size_t start, std::size_t end,
                       std::size_t index) const;
+  std::size_t FoundGridCut(const TGapBuffer& text, std::size_t start, std::size_t end,
+                           std::size_t index) const;
   std::size_t ClusterCut(const TGapBuffer& text, std::size_t start, std::size_t end,
                          std::size_t index) const;
   // The last cluster's cut in (floor, position], the first in (position,
@@ -63,9 +70,20 @@ class TPieceCuts {
   std::size_t LastPlace(const TGapBuffer& text, std::size_t start, std::size_t end,
                         std::size_t point, std::size_t back, bool lineBreak) const;
 
+  struct TFoundCut {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t index = 0;
+    std::size_t cut = 0;
+  };
+
   const TBreakTest& breaks;
   std::size_t grid;
   std::size_t least;
   std::size_t look;
   std::size_t step;
+  // The last grid cuts found; an index of 0 marks an empty entry, as that
+  // cut is the paragraph's start and needs no finding.
+  mutable std::array<TFoundCut, 8> knownCuts{};
+  mutable std::size_t knownNext = 0;
 };

@@ -1,8 +1,8 @@
 // The cuts of a long paragraph: the two questions agree with a cut-by-cut
 // reading, every piece is between the least and the longest length, a cut
 // falls where a line may break, else at a cluster's start, else at a
-// character's, and a cut depends on nothing but the bytes near it and its
-// offset in the paragraph.
+// character's, a cut depends on nothing but the bytes near it and its
+// offset in the paragraph, and the cuts kept are forgotten when told.
 
 #include "text/piece_cuts.h"
 
@@ -171,6 +171,7 @@ TEST(PieceCuts, ACutDependsOnlyOnTheBytesNearItAndItsOffset) {
     const std::vector<std::size_t> before = EveryCut(cuts, text, 0, paragraph.size());
     const std::size_t at = std::uniform_int_distribution<std::size_t>(0, 2500)(random);
     text.Insert(at, inserted);
+    cuts.Forget();
     const std::vector<std::size_t> after =
         EveryCut(cuts, text, 0, paragraph.size() + inserted.size());
     const auto has = [&](std::size_t cut) {
@@ -185,6 +186,27 @@ TEST(PieceCuts, ACutDependsOnlyOnTheBytesNearItAndItsOffset) {
             << "the cut at " << cut << " did not move with an insert at " << at;
       }
     }
+  }
+}
+
+// The cuts kept between questions: an edit that keeps the paragraph's length
+// but turns its spaces into letters moves them, and after Forget they are
+// those of a test that never saw the text before.
+TEST(PieceCuts, AfterForgetTheCutsAreThoseOfTheNewText) {
+  std::mt19937 random(11);
+  const TPieceCuts cuts(kBreaks, kGrid, kLeast, kStep);
+  for (int round = 0; round < 20; ++round) {
+    // Fewer grid points than the cuts kept.
+    std::string paragraph = Prose(random, 5 * kGrid);
+    TGapBuffer text(paragraph);
+    EveryCut(cuts, text, 0, paragraph.size());
+    std::replace(paragraph.begin(), paragraph.end(), ' ', 'b');
+    text.Erase(0, paragraph.size());
+    text.Insert(0, paragraph);
+    cuts.Forget();
+    const TPieceCuts fresh(kBreaks, kGrid, kLeast, kStep);
+    EXPECT_EQ(EveryCut(cuts, text, 0, paragraph.size()),
+              EveryCut(fresh, text, 0, paragraph.size()));
   }
 }
 

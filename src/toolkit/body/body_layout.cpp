@@ -32,6 +32,7 @@ bool TBodyLayout::Configure(const QFont& newFont, qreal newWidth, bool newWrap,
 // used, where its bounds must match.
 void TBodyLayout::Edited(std::size_t from, std::size_t to, std::size_t inserted) {
   recent = {};
+  cuts.Forget();
   KeepSeeds(from, to, inserted);
   std::unordered_map<std::size_t, std::unique_ptr<TStretchLayout>> kept;
   for (auto& [start, layout] : cache) {
@@ -193,6 +194,7 @@ void TBodyLayout::Clear() {
   lastLaid.clear();
   lastLaidBytes = 0;
   recent = {};
+  cuts.Forget();
 }
 
 TStretchLayout& TBodyLayout::At(const TStretch& stretch) {
