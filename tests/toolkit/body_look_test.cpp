@@ -212,9 +212,10 @@ class TPaintedAreas : public QObject {
 // An edit repaints no less than what it changed on the screen: every pixel
 // that differs between pictures before and after an edit lies where the
 // view painted. Typing and erasing inside a long wrapped paragraph move words
-// between its lines, at its start, in its middle and at its end: in one laid
-// out whole, in one laid out in segments and far longer than the view, and
-// in one of stand-ins of every kind that share their formats.
+// between its lines, at its start, in its middle and at its end, where the
+// view's top falls inside the piece being edited: in one laid out whole, in
+// one laid out in segments and far longer than the view, and in one of
+// stand-ins of every kind that share their formats.
 TEST_F(BodyLook, AnEditRepaintsAllThatItChanges) {
   const auto words = [](int count) {
     std::string paragraph;

@@ -162,7 +162,9 @@ TBodyView::TEditedPlace TBodyView::EditedPlace(std::size_t from) {
   place.area = StretchArea(from);
   place.top = view.TopPosition();
   place.shift = view.TopShift();
-  place.lineStarts = ShownLineStarts(layout.At(place.stretch), place.area);
+  if (place.area) {
+    place.lineStarts = ShownLineStarts(layout.At(place.stretch), *place.area);
+  }
   return place;
 }
 
@@ -198,18 +200,19 @@ void TBodyView::UpdateEdited(TEditedPlace before, std::size_t from, std::size_t 
         layout.StretchAt(from) == before.stretch &&
         (!before.hasFollowing || layout.StretchAt(before.following.start) == before.following);
   }
-  const QRectF after = StretchArea(from);
+  const std::optional<QRectF> after = StretchArea(from);
   const qreal height = viewport()->height();
-  if (after.top() != before.area.top() || after.top() < 0 || after.top() > height) {
+  if (!after || !before.area || after->top() != before.area->top() || after->top() > height) {
     viewport()->update();
     return;
   }
-  if (inPlace && after.height() == before.area.height()) {
-    const QRectF changed = ChangedLines(before, after, from, removed, inserted);
+  if (inPlace && after->height() == before.area->height()) {
+    const QRectF changed = ChangedLines(before, *after, from, removed, inserted);
     viewport()->update(changed.toAlignedRect().adjusted(0, -1, 0, 1));
     return;
   }
-  viewport()->update(QRectF(0, after.top(), viewport()->width(), height).toAlignedRect());
+  viewport()->update(
+      QRectF(0, std::max<qreal>(after->top(), 0), viewport()->width(), height).toAlignedRect());
 }
 
 // A screen line shows the text from its start to the next line's. The lines

@@ -29,11 +29,21 @@ void TBodyView::BlinkCaret() {
 
 // The stretch that holds the position, across the view, and down to the
 // view's bottom: its lines below are laid out when they are shown.
-QRectF TBodyView::StretchArea(std::size_t position) {
+// A stretch that starts above the view holds its top line, whose place in
+// the stretch tells where the stretch's first line would be.
+std::optional<QRectF> TBodyView::StretchArea(std::size_t position) {
   const TStretch stretch = layout.StretchAt(position);
-  const qreal top = CursorRectAt(stretch.start).top();
-  return {0, top, static_cast<qreal>(viewport()->width()),
-          layout.At(stretch).TopOfLineFrom(viewport()->height() - top)};
+  const TLinePlace viewTop = view.Top();
+  qreal top = 0;
+  if (viewTop.stretch == stretch) {
+    top = Margin() - view.TopShift() - layout.At(stretch).LineTop(viewTop.line);
+  } else if (stretch.start < view.TopPosition()) {
+    return std::nullopt;
+  } else {
+    top = CursorRectAt(stretch.start).top();
+  }
+  return QRectF(0, top, static_cast<qreal>(viewport()->width()),
+                layout.At(stretch).TopOfLineFrom(viewport()->height() - top));
 }
 
 QPointF TBodyView::OriginOf(const TLinePlace& place, qreal lineTop) {
@@ -63,7 +73,7 @@ void TBodyView::paintEvent(QPaintEvent* event) {
     const QPointF origin = OriginOf(place, y);
     const TStretch& range = stretch.stretch;
     stretch.Draw(painter, origin, selectionStart, selectionEnd, selected, clip);
-    DrawEscapes(painter, stretch, origin);
+    DrawEscapes(painter, stretch, origin, clip);
     if (caretAt >= range.start && caretAt <= range.end && layout.StretchAt(caretAt) == range) {
       DrawCaret(painter, stretch, origin, caretAt, caret);
     }
@@ -103,7 +113,8 @@ void TBodyView::DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPoi
 
 // An escaped byte is drawn as its two hex digits in a small box, where its
 // stand-in is.
-void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QPointF origin) {
+void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
+                            const QRectF& clip) {
   const std::vector<int>& escapes = stretch.display.escapes;
   if (escapes.empty()) {
     return;
@@ -113,8 +124,6 @@ void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QP
   painter.save();
   painter.setFont(small);
   const QColor ink = palette().color(QPalette::PlaceholderText);
-  const QRectF clip = painter.clipBoundingRect().isEmpty() ? QRectF(viewport()->rect())
-                                                           : painter.clipBoundingRect();
   // Only the lines in the clip are looked at: a stretch of undecodable bytes
   // holds thousands of escapes, and its lines below are not laid out.
   for (int line = 0; stretch.HasLine(line); ++line) {

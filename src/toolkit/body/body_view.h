@@ -162,7 +162,7 @@ class TBodyView : public QAbstractScrollArea {
     TStretch stretch;
     TStretch following;
     bool hasFollowing = false;
-    QRectF area;
+    std::optional<QRectF> area;
     std::size_t top = 0;
     qreal shift = 0;
     // Where the stretch's screen lines started.
@@ -211,7 +211,8 @@ class TBodyView : public QAbstractScrollArea {
   void Scrolled();
   void UpdateScrollRange();
   QPointF OriginOf(const TLinePlace& place, qreal lineTop);
-  void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin);
+  void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin,
+                   const QRectF& clip);
   void DrawEscape(QPainter& painter, const TStretchLayout& stretch, QPointF origin, int line,
                   std::size_t at, const QColor& ink);
   void DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
@@ -219,7 +220,9 @@ class TBodyView : public QAbstractScrollArea {
   void RestartBlink();
   void UpdateCaret();
   void BlinkCaret();
-  QRectF StretchArea(std::size_t position);
+  // The area of the stretch at a position from its first line down to the
+  // view's bottom, none for a stretch wholly above the view.
+  std::optional<QRectF> StretchArea(std::size_t position);
   QMenu* ContextMenu();
   void AutoScroll();
   int AutoScrollInterval() const;
