@@ -124,8 +124,12 @@ std::size_t TPieceCuts::FoundGridCut(const TGapBuffer& text, std::size_t start, 
   // the long one's copy.
   std::size_t found = LastPlace(text, start, end, point, std::min(look, kShortLook), true);
   if (found == none) {
-    // Without a cluster's start there is no place to break either.
-    const std::size_t cluster = LastPlace(text, start, end, point, look, false);
+    // Without a cluster's start there is no place to break either. The last
+    // cluster's start is near the point but inside a long cluster.
+    std::size_t cluster = LastPlace(text, start, end, point, std::min(look, kShortLook), false);
+    if (cluster == none) {
+      cluster = LastPlace(text, start, end, point, look, false);
+    }
     found = cluster == none ? point : LastPlace(text, start, end, point, look, true);
     if (found == none) {
       found = cluster;

@@ -57,15 +57,38 @@ std::size_t LastBoundary(const TTextWindow& window, std::size_t lower, std::size
   return lower;
 }
 
+bool IsAsciiWordByte(char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= '0' && byte <= '9');
+}
+
+// Whether the bytes [from, to] are ASCII letters and digits: between those no
+// line may break (they are alphabetic and numeric, AL and NU, to the line
+// breaking rules), and each starts a cluster, so that a long run of them, a
+// line without a space, needs no finder.
+bool AsciiWord(std::string_view bytes, std::size_t from, std::size_t to) {
+  if (to >= bytes.size()) {
+    return false;
+  }
+  return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(to) + 1, IsAsciiWordByte);
+}
+
 }  // namespace
 
 std::size_t TTextBoundaries::LastLineBreak(const TTextWindow& window, std::size_t lower,
                                            std::size_t position) const {
+  if (AsciiWord(window.bytes, lower, position)) {
+    return lower;
+  }
   return LastBoundary(window, lower, position,
                       {QTextBoundaryFinder::Line, QTextBoundaryFinder::Grapheme});
 }
 
 std::size_t TTextBoundaries::LastClusterStart(const TTextWindow& window, std::size_t lower,
                                               std::size_t position) const {
+  if (position > lower && AsciiWord(window.bytes, position - 1, position)) {
+    return position;
+  }
   return LastBoundary(window, lower, position, {QTextBoundaryFinder::Grapheme});
 }
