@@ -17,15 +17,6 @@ constexpr char16_t kLineSeparator = u'\u2424';
 constexpr char16_t kParagraphSeparator = u'\u00B6';
 constexpr char16_t kEscape = u'\uFFFD';
 
-void Append(QString& text, char32_t value) {
-  if (value > 0xFFFF) {
-    text += QChar(QChar::highSurrogate(value));
-    text += QChar(QChar::lowSurrogate(value));
-  } else {
-    text += QChar(static_cast<char16_t>(value));
-  }
-}
-
 char16_t StandInFor(char32_t value) {
   switch (value) {
     case U'\r':
@@ -61,27 +52,44 @@ QString StandInCharacters() {
   return QString::fromUtf16(kAll, std::size(kAll));
 }
 
+// Units are written in place, into a text as long as the bytes, which no
+// text of them passes, and cut to its length at the end.
 TDisplayText ScreenText(std::string_view utf8) {
   TDisplayText display;
-  display.text.reserve(static_cast<qsizetype>(utf8.size()));
-  display.byteOf.reserve(utf8.size() + 1);
+  display.text.resize(static_cast<qsizetype>(utf8.size()));
+  display.byteOf.resize(utf8.size() + 1);
+  char16_t* units = reinterpret_cast<char16_t*>(display.text.data());
+  std::uint32_t* byteOf = display.byteOf.data();
+  int count = 0;
   for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead < 0x80 && lead != '\r' && lead != '\n') {
+      byteOf[count] = static_cast<std::uint32_t>(at);
+      units[count++] = lead;
+      ++at;
+      continue;
+    }
     const TUtf8Sequence character = ReadCharacter(utf8, at);
     const char16_t standIn = StandInFor(character.character);
-    const int index = static_cast<int>(display.text.size());
     if (standIn != 0) {
-      display.text += QChar(standIn);
-      display.standIns.push_back(index);
+      display.standIns.push_back(count);
       if (standIn == kEscape) {
-        display.escapes.push_back(index);
+        display.escapes.push_back(count);
       }
+      byteOf[count] = static_cast<std::uint32_t>(at);
+      units[count++] = standIn;
+    } else if (character.character > 0xFFFF) {
+      byteOf[count] = byteOf[count + 1] = static_cast<std::uint32_t>(at);
+      units[count++] = QChar::highSurrogate(character.character);
+      units[count++] = QChar::lowSurrogate(character.character);
     } else {
-      Append(display.text, character.character);
+      byteOf[count] = static_cast<std::uint32_t>(at);
+      units[count++] = static_cast<char16_t>(character.character);
     }
-    display.byteOf.resize(static_cast<std::size_t>(display.text.size()),
-                          static_cast<std::uint32_t>(at));
     at += character.length;
   }
-  display.byteOf.push_back(static_cast<std::uint32_t>(utf8.size()));
+  byteOf[count] = static_cast<std::uint32_t>(utf8.size());
+  display.text.truncate(count);
+  display.byteOf.resize(static_cast<std::size_t>(count) + 1);
   return display;
 }
