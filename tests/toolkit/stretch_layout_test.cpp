@@ -81,7 +81,8 @@ const TGlyphsCase kGlyphsCases[] = {
      nullptr},
     {"every_kind_in_a_font_without_some",
      "a\n\r\xE2\x80\xA8\xE2\x80\xA9\xED\xB2\x80"
-     "b\xED\xB3\xBF\xED\xB2\x81c",
+     "b\xED\xB3\xBF\xED\xB2\x81"
+     "c",
      kWithoutEscapes},
     {"inside_hebrew", "\xD7\xA9\xD7\x9C\n\r\xD7\x95\xED\xB2\x80\xD7\x9D", kWithoutEscapes},
     {"inside_arabic", "\xD8\xA7\xD9\x84\n\xD8\xB9\xED\xB2\x80\xD8\xB1", kWithoutEscapes},

@@ -175,7 +175,7 @@ class TSegmentBuilder {
     if (from == 0) {
       return -1;
     }
-    return laid.display.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    return laid.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
   }
 
   // Adds the segment that starts at from and continues on the next, and says
@@ -259,6 +259,7 @@ std::shared_ptr<TLaidText> LayStretch(std::string_view bytes, const TPreedit& pr
                                       TSegmentSource& source) {
   auto laid = std::make_shared<TLaidText>();
   laid->display = ScreenText(bytes);
+  laid->rightToLeft = laid->display.text.isRightToLeft();
   if (preedit.offset < 0 && source.style.wrap) {
     return laid;
   }

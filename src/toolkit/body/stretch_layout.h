@@ -73,6 +73,9 @@ struct TPreedit {
 // pieces of a cluster or of a repeated run do.
 struct TLaidText {
   TDisplayText display;
+  // The direction of its paragraph, read once: a text of neutral characters,
+  // stand-ins among them, is read to its end to tell.
+  bool rightToLeft = false;
   std::vector<TLaidSegment> segments;
   // The layout's index of the preedit text's start, or -1 without one; a
   // stretch with a preedit text is one segment.
@@ -151,7 +154,7 @@ class TStretchLayout {
   int UnitIn(int line, std::size_t position) const;
   std::size_t PositionIn(int line, int index) const;
   int PreeditIndex() const { return laid->preeditIndex; }
-  bool RightToLeft() const { return display.text.isRightToLeft(); }
+  bool RightToLeft() const { return laid->rightToLeft; }
   // The next and the previous stop of the mode inside the stretch.
   std::size_t NextStop(std::size_t position, QTextLayout::CursorMode mode) const;
   std::size_t PreviousStop(std::size_t position, QTextLayout::CursorMode mode) const;
