@@ -139,24 +139,30 @@ void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QP
     const auto first =
         std::lower_bound(escapes.begin(), escapes.end(), stretch.display.UnitOfByte(start));
     const int last = stretch.display.UnitOfByte(end);
+    TEscapeLine shown{stretch.Line(line), {origin.x(), top}};
     for (auto escape = first; escape != escapes.end() && *escape < last; ++escape) {
-      DrawEscape(painter, stretch, origin, line,
+      DrawEscape(painter, stretch, shown, line,
                  stretch.stretch.start + stretch.display.ByteOfUnit(*escape), ink);
     }
   }
   painter.restore();
 }
 
-void TBodyView::DrawEscape(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
+// A box's right edge is the left one of an escape right after it, as most
+// are: the line is walked to each edge once.
+void TBodyView::DrawEscape(QPainter& painter, const TStretchLayout& stretch, TEscapeLine& shown,
                            int line, std::size_t at, const QColor& ink) {
   const int index = stretch.UnitIn(line, at);
-  const QTextLine shown = stretch.Line(line);
-  const qreal left = shown.cursorToX(index);
-  const qreal right = shown.cursorToX(index + 1);
-  const QRectF box(origin.x() + std::min(left, right), origin.y() + stretch.LineTop(line) + 1,
-                   std::abs(right - left), shown.height() - 2);
+  const qreal left = index == shown.lastIndex + 1 ? shown.lastRight : shown.line.cursorToX(index);
+  const qreal right = shown.line.cursorToX(index + 1);
+  shown.lastIndex = index;
+  shown.lastRight = right;
+  const QRectF box(shown.origin.x() + std::min(left, right), shown.origin.y() + 1,
+                   std::abs(right - left), shown.line.height() - 2);
+  const TGapBuffer& bytes = editor.Bytes();
+  const char sequence[] = {bytes.At(at), bytes.At(at + 1), bytes.At(at + 2)};
   unsigned char byte = 0;
-  EscapedByte(editor.Bytes().Slice(at, 3), byte);
+  EscapedByte(std::string_view(sequence, sizeof sequence), byte);
   painter.fillRect(box, palette().brush(QPalette::Base));
   painter.setPen(ink);
   painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));

@@ -213,7 +213,15 @@ class TBodyView : public QAbstractScrollArea {
   QPointF OriginOf(const TLinePlace& place, qreal lineTop);
   void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin,
                    const QRectF& clip);
-  void DrawEscape(QPainter& painter, const TStretchLayout& stretch, QPointF origin, int line,
+  // A line whose escapes are being drawn: where it is and where its last box
+  // ended.
+  struct TEscapeLine {
+    QTextLine line;
+    QPointF origin;
+    int lastIndex = -2;
+    qreal lastRight = 0;
+  };
+  void DrawEscape(QPainter& painter, const TStretchLayout& stretch, TEscapeLine& shown, int line,
                   std::size_t at, const QColor& ink);
   void DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
                  std::size_t position, bool shown);
