@@ -129,8 +129,8 @@ std::optional<TBodyView::TApplied> TBodyView::Apply(TUndoStep& change, bool repo
   }
   const TChange& step = editor.LastApplied();
   return TApplied{step.position, step.removed.size(), step.inserted.size(),
-                  reported ? ReadableText(step.removed) : QString(),
-                  reported ? ReadableText(step.inserted) : QString()};
+                  reported ? ReadableText(step.removed.View()) : QString(),
+                  reported ? ReadableText(step.inserted.View()) : QString()};
 }
 
 // The view's top moves with the text it shows, and the cursor stays in view.
