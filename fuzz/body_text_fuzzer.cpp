@@ -152,10 +152,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         model.insert(position, bytes);
       }
     } else {
-      if (position < model.size() && length > 0) {
-        history.Record({position, model.substr(position, length), {}}, true);
+      const std::string lost = position < model.size() ? model.substr(position, length) : "";
+      if (!lost.empty()) {
+        history.Record({position, lost, {}}, true);
       }
-      body.Erase(position, length);
+      // An odd length cuts, which gives the bytes back.
+      if (length % 2 == 1) {
+        FuzzCheck(body.Cut(position, length) == lost, "a cut gives back what it erased");
+      } else {
+        body.Erase(position, length);
+      }
       if (position < model.size()) {
         model.erase(position, length);
       }

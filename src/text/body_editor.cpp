@@ -48,24 +48,26 @@ std::pair<std::size_t, std::size_t> TBodyEditor::ClampedRange(std::size_t from,
   return {from, std::clamp(to, from, Bytes().Size())};
 }
 
-bool TBodyEditor::Replace(std::size_t from, std::size_t to, std::string_view bytes,
-                          TEditKind kind) {
+// The bytes taken out are cut rather than copied: replacing most of a long
+// body hands its storage to the undo step.
+std::optional<TSharedBytes> TBodyEditor::Replace(std::size_t from, std::size_t to,
+                                                 std::string_view bytes, TEditKind kind) {
   std::tie(from, to) = ClampedRange(from, to);
   if (from == to && bytes.empty()) {
-    return false;
+    return std::nullopt;
   }
-  TChange edit{from, Bytes().Slice(from, to - from), std::string(bytes)};
-  body.Erase(from, to - from);
+  TChange edit{from, body.Cut(from, to - from), std::string(bytes)};
+  TSharedBytes removed = edit.removed;
   body.Insert(from, bytes);
   history.Record(std::move(edit), kind == TEditKind::Typed);
   history.KeepWithin(Bytes().Size());
   cursor = anchor = from + bytes.size();
   StepOutOfLineBreak();
   ++revision;
-  return true;
+  return removed;
 }
 
-bool TBodyEditor::ReplaceSelection(std::string_view bytes, TEditKind kind) {
+std::optional<TSharedBytes> TBodyEditor::ReplaceSelection(std::string_view bytes, TEditKind kind) {
   return Replace(SelectionStart(), SelectionEnd(), bytes, kind);
 }
 

@@ -5,12 +5,14 @@
 // this keeps every edit in the history and the selection inside the text.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "text/body_text.h"
 #include "text/edit_history.h"
+#include "text/shared_bytes.h"
 
 // How an edit joins the undo history.
 enum class TEditKind {
@@ -44,14 +46,16 @@ class TBodyEditor {
   // Neither end stays inside a line break: one there goes after it.
   void Select(std::size_t anchorAt, std::size_t cursorAt);
 
-  // Replaces [from, to) by bytes and puts the cursor after them; false when
-  // it changed nothing.
   // The range as an edit takes it: within the text, its end not before its
   // start.
   std::pair<std::size_t, std::size_t> ClampedRange(std::size_t from, std::size_t to) const;
-  bool Replace(std::size_t from, std::size_t to, std::string_view bytes, TEditKind kind);
+  // Replaces [from, to) by bytes and puts the cursor after them. Gives the
+  // bytes it took out, which stay as they are whatever the history does with
+  // its steps; nothing when it changed nothing.
+  std::optional<TSharedBytes> Replace(std::size_t from, std::size_t to, std::string_view bytes,
+                                      TEditKind kind);
   // The selection replaced; with none, bytes inserted at the cursor.
-  bool ReplaceSelection(std::string_view bytes, TEditKind kind);
+  std::optional<TSharedBytes> ReplaceSelection(std::string_view bytes, TEditKind kind);
 
   bool CanUndo() const { return history.CanUndo(); }
   bool CanRedo() const { return history.CanRedo(); }

@@ -16,12 +16,36 @@ void TBodyText::Insert(std::size_t position, std::string_view bytes) {
 }
 
 void TBodyText::Erase(std::size_t position, std::size_t count) {
-  if (position >= buffer.Size() || count == 0) {
+  const auto [erased, erasedUnits] = Erasable(position, count);
+  if (erased == 0) {
     return;
   }
-  const std::size_t erased = std::min(count, buffer.Size() - position);
-  const std::size_t erasedUnits = TUtf16Index::UnitsIn(buffer, position, position + erased);
   buffer.Erase(position, erased);
+  Erased(position, erased, erasedUnits);
+}
+
+std::string TBodyText::Cut(std::size_t position, std::size_t count) {
+  const auto [erased, erasedUnits] = Erasable(position, count);
+  if (erased == 0) {
+    return {};
+  }
+  std::string cut = buffer.Cut(position, erased);
+  Erased(position, erased, erasedUnits);
+  return cut;
+}
+
+// The units come from the checkpoints on either side, so that erasing most of
+// a long text counts no more than the bytes from them, not all it erases.
+std::pair<std::size_t, std::size_t> TBodyText::Erasable(std::size_t position,
+                                                        std::size_t count) const {
+  if (position >= buffer.Size()) {
+    return {0, 0};
+  }
+  const std::size_t end = position + std::min(count, buffer.Size() - position);
+  return {end - position, utf16.UnitsBefore(end, buffer) - utf16.UnitsBefore(position, buffer)};
+}
+
+void TBodyText::Erased(std::size_t position, std::size_t erased, std::size_t erasedUnits) {
   paragraphs.Replaced(position, erased, 0, buffer);
   utf16.Replaced(position, erased, erasedUnits, 0, buffer);
 }

@@ -43,8 +43,15 @@ class TBodyText {
   // Positions past the end change nothing, as in the buffer.
   void Insert(std::size_t position, std::string_view bytes);
   void Erase(std::size_t position, std::size_t count);
+  // Erases, and gives back the bytes erased, as the buffer cuts them.
+  std::string Cut(std::size_t position, std::size_t count);
 
  private:
+  // The bytes from position that an erase of count takes, and the UTF-16
+  // units they hold, read before they go.
+  std::pair<std::size_t, std::size_t> Erasable(std::size_t position, std::size_t count) const;
+  void Erased(std::size_t position, std::size_t erased, std::size_t erasedUnits);
+
   TGapBuffer buffer;
   TParagraphIndex paragraphs;
   TUtf16Index utf16;

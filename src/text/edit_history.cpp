@@ -18,6 +18,7 @@ void TEditHistory::Record(TChange edit, bool typed) {
     held -= BytesOf(dropped);
   }
   undone.clear();
+  applied = {};
   held += BytesOf(edit);
   if (typed && joinable && Join(edit)) {
     return;
@@ -43,17 +44,17 @@ bool TEditHistory::Join(const TChange& edit) {
   const bool lastErases = last.inserted.empty() && !last.removed.empty();
   if (lastInserts && edit.removed.empty() &&
       edit.position == last.position + last.inserted.size()) {
-    last.inserted += edit.inserted;
+    last.inserted.Append(edit.inserted.View());
     return true;
   }
   if (lastErases && edit.inserted.empty() && !edit.removed.empty()) {
     if (edit.position + edit.removed.size() == last.position) {
-      last.removed.insert(0, edit.removed);
+      last.removed.Prepend(edit.removed.View());
       last.position = edit.position;
       return true;
     }
     if (edit.position == last.position) {
-      last.removed += edit.removed;
+      last.removed.Append(edit.removed.View());
       return true;
     }
   }
@@ -67,7 +68,7 @@ std::size_t TEditHistory::Undo(TBodyText& body) {
   TChange edit = std::move(done.back());
   done.pop_back();
   body.Erase(edit.position, edit.inserted.size());
-  body.Insert(edit.position, edit.removed);
+  body.Insert(edit.position, edit.removed.View());
   applied = {edit.position, edit.inserted, edit.removed};
   undone.push_back(std::move(edit));
   joinable = false;
@@ -81,7 +82,7 @@ std::size_t TEditHistory::Redo(TBodyText& body) {
   TChange edit = std::move(undone.back());
   undone.pop_back();
   body.Erase(edit.position, edit.removed.size());
-  body.Insert(edit.position, edit.inserted);
+  body.Insert(edit.position, edit.inserted.View());
   applied = edit;
   done.push_back(std::move(edit));
   joinable = false;

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "text/body_text.h"
+#include "text/shared_bytes.h"
 
 // One edit already applied: at position, removed gave way to inserted.
 struct TChange {
   std::size_t position = 0;
-  std::string removed;
-  std::string inserted;
+  TSharedBytes removed;
+  TSharedBytes inserted;
 };
 
 class TEditHistory {
@@ -45,7 +46,8 @@ class TEditHistory {
   std::size_t Undo(TBodyText& body);
   std::size_t Redo(TBodyText& body);
   // What the last Undo or Redo did to the body: at position, removed gave way
-  // to inserted.
+  // to inserted; empty again after the next edit, which must not keep the
+  // bytes of steps it dropped.
   const TChange& LastApplied() const { return applied; }
 
  private:

@@ -53,6 +53,50 @@ void TGapBuffer::Erase(std::size_t position, std::size_t count) {
   gapEnd += std::min(count, size - position);
 }
 
+std::string TGapBuffer::Cut(std::size_t position, std::size_t count) {
+  const std::size_t size = Size();
+  if (position >= size) {
+    return {};
+  }
+  count = std::min(count, size - position);
+  // Bytes that fill less than half of the storage, the gap counted, are
+  // copied: a step must never hold a storage many times the bytes it counts,
+  // as a small body's least growth would be.
+  if (2 * count < storage.size()) {
+    std::string cut = Slice(position, count);
+    Erase(position, count);
+    return cut;
+  }
+  return TakeStorage(position, count);
+}
+
+// The bytes cut lie in pages the text has touched already: gathered at the
+// start of the storage they move within it, where a copy would fault in as
+// many fresh pages. What stays is copied out first.
+std::string TGapBuffer::TakeStorage(std::size_t position, std::size_t count) {
+  std::string kept;
+  kept.reserve(Size() - count);
+  using TRange = std::pair<std::size_t, std::size_t>;
+  for (const auto& [from, to] : {TRange{0, position}, TRange{position + count, Size()}}) {
+    const auto [first, second] = Runs(from, to);
+    kept.append(first).append(second);
+  }
+  // Each run moves down to follow the one before it; a run in place already,
+  // as a cut from the start with the gap after it is, stays.
+  const auto [first, second] = Runs(position, position + count);
+  std::size_t gathered = 0;
+  for (const std::string_view run : {first, second}) {
+    if (!run.empty() && run.data() != storage.data() + gathered) {
+      std::memmove(storage.data() + gathered, run.data(), run.size());
+    }
+    gathered += run.size();
+  }
+  storage.resize(count);
+  std::string cut = std::move(storage);
+  *this = TGapBuffer(std::move(kept));
+  return cut;
+}
+
 void TGapBuffer::MoveGapTo(std::size_t position) const {
   if (position < gapStart) {
     const std::size_t moved = gapStart - position;

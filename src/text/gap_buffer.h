@@ -33,11 +33,17 @@ class TGapBuffer {
   void Insert(std::size_t position, std::string_view bytes);
   // Removes up to count bytes from position.
   void Erase(std::size_t position, std::size_t count);
+  // Removes them as Erase does and gives them back. Where they fill at least
+  // half of the buffer's storage, the storage becomes them and what stays
+  // gets a new one, so that taking out most of a long text allocates only
+  // what stays.
+  std::string Cut(std::size_t position, std::size_t count);
 
  private:
   std::size_t GapSize() const { return gapEnd - gapStart; }
   void MoveGapTo(std::size_t position) const;
   void GrowGap(std::size_t needed);
+  std::string TakeStorage(std::size_t position, std::size_t count);
 
   mutable std::string storage;
   mutable std::size_t gapStart = 0;

@@ -144,13 +144,31 @@ void TParagraphIndex::SplitAt(std::size_t position) {
   PushAfter(pairs.data() + kept, block.count - kept);
 }
 
+// Drops the blocks at the back of before whose pairs all lie in [from, to),
+// which the edit erases: moving them to after first would copy what goes.
+void TParagraphIndex::DropBackWithin(std::size_t from, std::size_t to) {
+  // Where the pairs of before's last block end: the next block starts there.
+  std::size_t following = after.Empty() ? size : AfterBack().first;
+  while (!before.Empty() && before.Back().first >= from && following <= to) {
+    following = before.Back().first;
+    before.Pop();
+  }
+}
+
 // Drops the pairs of after before position; only a block that keeps some is
-// read pair by pair, so that erasing most of a long body stays cheap.
+// read pair by pair, so that erasing most of a long body stays cheap. A block
+// whose next one starts at or before position keeps none.
 void TParagraphIndex::DropBefore(std::size_t position) {
   while (!after.Empty()) {
     const TPositionBlock block = AfterBack();
     if (block.first >= position) {
       return;
+    }
+    const std::size_t blocks = after.Heads().size();
+    const std::size_t following = blocks > 1 ? AfterBlock(blocks - 2).first : size;
+    if (following <= position) {
+      after.Pop();
+      continue;
     }
     const std::size_t dropped = block.CountAtMost(position - 1);
     if (dropped == block.count) {
@@ -169,6 +187,7 @@ void TParagraphIndex::Replaced(std::size_t position, std::size_t erased, std::si
                                const TGapBuffer& text) {
   // A pair whose CR stands just before the edit loses or gains its LF.
   const std::size_t from = position > 0 ? position - 1 : 0;
+  DropBackWithin(from, position + erased);
   SplitAt(from);
   DropBefore(position + erased);
   size = text.Size();

@@ -54,6 +54,7 @@ class TParagraphIndex {
   // gives its pairs; the pairs that follow it are to be pushed with them.
   std::size_t TakeShortBack(TPairs& pairs);
 
+  void DropBackWithin(std::size_t from, std::size_t to);
   void SplitAt(std::size_t position);
   void DropBefore(std::size_t position);
   void AddPairs(std::size_t from, std::size_t to, const TGapBuffer& text);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,23 @@ const TEditorCase kEditorCases[] = {
      .start = "ab",
      .steps = {{7, 9, "c", TEditKind::Whole}},
      .undos = 1},
+    // Edits that take out most of the body, whose storage their step takes.
+    {.name = "typing_over_everything_then_on",
+     .start = "Hello world\r\nsecond \xC3\xA4 line\r\n",
+     .steps = {{0, 29, "N"}, {1, 1, "e"}, {2, 2, "w"}},
+     .undos = 1},
+    {.name = "most_of_the_body_replaced_around_the_last_edit",
+     .start = "Hello world\r\nsecond \xC3\xA4 line\r\n",
+     .steps = {{11, 12, ""}, {2, 22, "Y", TEditKind::Whole}, {3, 3, "z"}, {1, 2, ""}},
+     .undos = 4},
+    {.name = "most_of_the_body_erased_then_backspace_and_delete_join_it",
+     .start = "abcdefghijklmnopqrst",
+     .steps = {{2, 19, ""}, {1, 2, ""}, {1, 2, ""}, {0, 1, ""}},
+     .undos = 1},
+    {.name = "a_paste_over_everything_then_typing",
+     .start = "old\r\ntext",
+     .steps = {{0, 9, "pasted\r\n", TEditKind::Whole}, {8, 8, "x"}, {0, 9, ""}},
+     .undos = 3},
 };
 
 class BodyEditorSteps : public testing::TestWithParam<TEditorCase> {};
@@ -86,6 +105,37 @@ TEST_P(BodyEditorSteps, AgreeWithAByteStringAndUndoToTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BodyEditorSteps, testing::ValuesIn(kEditorCases), TCaseName());
+
+// Whoever keeps the bytes that an edit took out, as the primary selection
+// does, reads them as they were while Backspace runs grow their step, and
+// undo and redo still take the whole step back and make it again; the same
+// for a step that took the body's storage.
+TEST(BodyEditor, TheBytesAnEditTookOutStayAsTheyWereWhileItsStepGrows) {
+  struct TErase {
+    std::size_t from;
+    std::size_t to;
+    const char* kept;
+    const char* left;  // after two Backspaces
+  };
+  for (const TErase erase : {TErase{6, 11, "world", "Hell"}, TErase{2, 11, "llo world", ""}}) {
+    SCOPED_TRACE(erase.kept);
+    TBodyEditor editor{"Hello world"};
+    const std::optional<TSharedBytes> removed =
+        editor.Replace(erase.from, erase.to, "", TEditKind::Typed);
+    ASSERT_TRUE(removed);
+    const std::shared_ptr<const std::string> kept = removed->Share();
+    editor.Replace(erase.from - 1, erase.from, "", TEditKind::Typed);
+    editor.Replace(erase.from - 2, erase.from - 1, "", TEditKind::Typed);
+    EXPECT_EQ(editor.Bytes().Text(), erase.left);
+    EXPECT_EQ(*kept, erase.kept);
+    EXPECT_TRUE(editor.Undo());
+    EXPECT_FALSE(editor.CanUndo()) << "the Backspace run is not one step";
+    EXPECT_EQ(editor.Bytes().Text(), "Hello world");
+    EXPECT_TRUE(editor.Redo());
+    EXPECT_EQ(editor.Bytes().Text(), erase.left);
+    EXPECT_EQ(*kept, erase.kept);
+  }
+}
 
 // A selection that would end between the CR and the LF of a line break,
 // where typing over it would split the break, takes the whole break.

@@ -168,7 +168,7 @@ TEST(TEditHistoryBound, ALargerBodyKeepsMoreSteps) {
   for (int paste = 0; paste < 5; ++paste) {
     const std::size_t end = body.Bytes().Size();
     body.Insert(end, std::string(20, 'p'));
-    history.Record({end, "", std::string(20, 'p')}, false);
+    history.Record({end, {}, std::string(20, 'p')}, false);
     history.KeepWithin(body.Bytes().Size());
   }
   for (int paste = 0; paste < 5; ++paste) {

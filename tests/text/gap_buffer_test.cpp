@@ -1,6 +1,6 @@
 // The body's byte buffer against a plain byte string as its model: every
 // edit applied to both, the whole text compared after each step, and slices
-// that straddle the gap.
+// and cuts that straddle the gap.
 
 #include "text/gap_buffer.h"
 
@@ -77,8 +77,12 @@ TEST(TGapBufferModel, ThousandsOfRandomEditsMatchTheModel) {
   const std::string_view pieces[] = {"a", "\r\n", "\xc3\xa9", "typed text ", "\xff", ""};
   for (int step = 0; step < 5000; ++step) {
     const std::size_t position = random() % (model.size() + 2);
-    if (random() % 3 == 0) {
+    const unsigned pick = random() % 6;
+    if (pick < 2) {
       Apply(Erase(position, random() % 8), buffer, model);
+    } else if (pick == 2) {
+      // From a few bytes to all of them, most of which the buffer takes out whole.
+      Apply(Cut(position, random() % (model.size() + 8)), buffer, model);
     } else {
       Apply(Insert(position, pieces[random() % std::size(pieces)]), buffer, model);
     }
@@ -95,6 +99,30 @@ TEST(TGapBufferSlices, SlicesOnEitherSideOfTheGapAndAcrossIt) {
     for (std::size_t count = 0; count <= model.size() + 1; ++count) {
       EXPECT_EQ(buffer.Slice(from, count), from < model.size() ? model.substr(from, count) : "")
           << from << "+" << count;
+    }
+  }
+}
+
+// Every cut of a text whose gap stands at each place, inside the cut or on
+// either side of it: what it gives back and what stays, and the buffer still
+// editable after it, as typing goes on where the cut was. The text fills its
+// storage and an erase makes the gap, so that the longer cuts take the
+// storage and the shorter copy.
+TEST(TGapBufferCuts, EveryCutWithTheGapAnywhere) {
+  const std::string text = "0123456789abcdefghij";
+  for (std::size_t gap = 0; gap + 2 <= text.size(); ++gap) {
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+      for (std::size_t count = 0; count <= text.size(); ++count) {
+        SCOPED_TRACE(testing::Message() << "gap " << gap << ", cut " << from << "+" << count);
+        TGapBuffer buffer{text};
+        std::string model = text;
+        Apply(Erase(gap, 2), buffer, model);
+        Apply(Cut(from, count), buffer, model);
+        ExpectSame(buffer, model);
+        Apply(Insert(std::min(from, model.size()), "typed"), buffer, model);
+        Apply(Erase(0, 1), buffer, model);
+        ExpectSame(buffer, model);
+      }
     }
   }
 }

@@ -104,6 +104,22 @@ const TLineCase kLineCases[] = {
     {"GapsOfTwoLengthsEditedFarApart",
      kLinesAndEmptyLines,
      {Insert(1500, "a"), Insert(7, "\r\n"), Erase(900, 40), Insert(1800, "b"), Erase(0, 6)}},
+    // An edit of most of the body drops whole blocks on either side of the
+    // last edit, and cuts the blocks at its ends. The last edit erases, so
+    // that the cut takes the body's storage.
+    {"EverythingCutFromTheStart",
+     kEmptyLines,
+     {Cut(0, 1400), Insert(0, "\r\n\r\n"), Insert(1, "x")}},
+    {"MostCutAfterTheLastEdit",
+     kLinesAndEmptyLines,
+     {Erase(0, 1), Cut(6, 1700), Insert(6, "\n"), Erase(4, 1)}},
+    {"MostCutBeforeTheLastEdit",
+     kLinesAndEmptyLines,
+     {Erase(1818, 1), Cut(5, 1700), Insert(5, "\r\n")}},
+    {"MostCutAroundTheLastEdit",
+     kLinesAndEmptyLines,
+     {Erase(900, 1), Cut(11, 1600), Erase(3, 2000)}},
+    {"CutsEndingBetweenCrAndLf", kLinesAndEmptyLines, {Cut(7, 1500), Cut(0, 5), Cut(0, 1)}},
 };
 
 class TParagraphIndexEdits : public testing::TestWithParam<TLineCase> {};
@@ -153,6 +169,32 @@ TEST(TParagraphIndexModel, RandomEditsOfLineEndsMatchTheRecount) {
     }
   }
   ExpectLinesOf(body, model);
+}
+
+// Long erases and cuts at random, after an edit at another random place,
+// fixed seed: whole blocks dropped on either side of the split, and the
+// blocks at the erased range's ends cut, where a pair stands right at an end
+// or one byte from it.
+TEST(TParagraphIndexModel, RandomLongErasesMatchTheRecount) {
+  std::mt19937 random(26122024);
+  const std::string_view pieces[] = {"\r\n", "a\r\n", "\r\n\r\n\r\n", "\r", "\n", "bc"};
+  for (const std::size_t blockLength : kBlockLengths) {
+    SCOPED_TRACE(blockLength);
+    std::string model = kRunsOfEmptyLines;
+    TBodyText body{model, TUtf16Index::kStride, blockLength};
+    for (int step = 0; step < 400; ++step) {
+      while (model.size() < 300) {
+        Apply(Insert(random() % (model.size() + 1), pieces[random() % std::size(pieces)]), body,
+              model);
+      }
+      Apply(Insert(random() % (model.size() + 1), pieces[random() % std::size(pieces)]), body,
+            model);
+      const std::size_t position = random() % model.size();
+      const std::size_t count = random() % (model.size() - position + 1);
+      Apply(step % 2 == 0 ? Cut(position, count) : Erase(position, count), body, model);
+      ExpectLinesOf(body, model);
+    }
+  }
 }
 
 }  // namespace

@@ -123,4 +123,35 @@ TEST(TUtf16Index, ALongRunTypedInOnePlaceStaysRight) {
   ExpectOffsetsOf(body, text);
 }
 
+// Erasing or cutting most of the text, the last edit elsewhere: the units it
+// took come from the checkpoints around it, not from a count of all it erased.
+// Each round's body is new and its last edit erases a character, so that the
+// longer cuts take its storage.
+TEST(TUtf16Index, LongErasesAndCutsMatchTheCount) {
+  std::mt19937 random(2612);
+  std::string text;
+  // The start of a character, or the end; any of them by its index.
+  const auto startOf = [&](const TModelOffsets& model, std::size_t character) {
+    return character < model.starts.size() ? model.starts[character] : text.size();
+  };
+  for (int round = 0; round < 300; ++round) {
+    while (text.size() < 400) {
+      const TModelOffsets model = Model(text);
+      text.insert(startOf(model, random() % (model.starts.size() + 1)),
+                  kPieces[random() % std::size(kPieces)]);
+    }
+    TBodyText body{text, 8};
+    const TModelOffsets whole = Model(text);
+    const std::size_t erased = random() % whole.starts.size();
+    Apply(Erase(whole.starts[erased], startOf(whole, erased + 1) - whole.starts[erased]), body,
+          text);
+    const TModelOffsets model = Model(text);
+    const std::size_t first = random() % model.starts.size();
+    const std::size_t from = model.starts[first];
+    const std::size_t end = startOf(model, first + random() % (model.starts.size() - first + 1));
+    Apply(round % 2 == 0 ? Cut(from, end - from) : Erase(from, end - from), body, text);
+    ExpectOffsetsOf(body, text);
+  }
+}
+
 }  // namespace

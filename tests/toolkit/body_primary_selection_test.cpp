@@ -202,6 +202,70 @@ TEST_P(BodyPrimarySelectionEditBeside, OffersWhatWasSelected) {
 INSTANTIATE_TEST_SUITE_P(Places, BodyPrimarySelectionEditBeside, testing::ValuesIn(kEditsBeside),
                          TCaseName());
 
+// The offer of a selection gone, after edits that take all of its bytes out,
+// with more around them or without, and then grow their undo step or take
+// it back: what it offers is still what was selected.
+struct TEditTakingItOut {
+  const char* name;
+  std::size_t from;  // of the selection in "one two three"
+  std::size_t to;
+  std::size_t cursor;
+  void (*edit)(BodyPrimarySelection& test);
+  const char* offered;
+};
+
+void EraseWordBefore(BodyPrimarySelection& t) {
+  t.Key(Qt::Key_Backspace, Qt::ControlModifier);
+}
+void EraseWordAfter(BodyPrimarySelection& t) {
+  t.Key(Qt::Key_Delete, Qt::ControlModifier);
+}
+void BackspaceThrice(BodyPrimarySelection& t) {
+  for (int press = 0; press < 3; ++press) {
+    Backspace(t);
+  }
+}
+void DeleteThrice(BodyPrimarySelection& t) {
+  for (int press = 0; press < 3; ++press) {
+    Delete(t);
+  }
+}
+void EraseWordBeforeThenUndo(BodyPrimarySelection& t) {
+  EraseWordBefore(t);
+  t.Key(Qt::Key_Z, Qt::ControlModifier);
+}
+void BackspaceThriceThenUndoAndRedo(BodyPrimarySelection& t) {
+  BackspaceThrice(t);
+  t.Key(Qt::Key_Z, Qt::ControlModifier);
+  t.Key(Qt::Key_Y, Qt::ControlModifier);
+}
+
+const TEditTakingItOut kEditsTakingItOut[] = {
+    {"TheWordErasedExactly", 4, 7, 7, EraseWordBefore, "two"},
+    {"TheWordErasedWithTheSpaceAfterIt", 4, 7, 8, EraseWordBefore, "two"},
+    {"PartOfAWordErasedWithTheRest", 5, 7, 4, EraseWordAfter, "wo"},
+    {"ALetterThatBackspaceRunsOnFrom", 6, 7, 7, BackspaceThrice, "o"},
+    {"ALetterThatDeleteRunsOnFrom", 4, 5, 4, DeleteThrice, "t"},
+    {"TheWordErasedThenUndone", 4, 7, 7, EraseWordBeforeThenUndo, "two"},
+    {"ALetterBackspacedOnFromThenUndoneAndRedone", 6, 7, 7, BackspaceThriceThenUndoAndRedo, "o"},
+};
+
+class BodyPrimarySelectionEditTakingItOut : public BodyPrimarySelection,
+                                            public testing::WithParamInterface<TEditTakingItOut> {};
+
+TEST_P(BodyPrimarySelectionEditTakingItOut, OffersWhatWasSelected) {
+  view->SetText("one two three");
+  view->SelectRange(GetParam().from, GetParam().to);
+  view->SetCursorPosition(GetParam().cursor);
+  GetParam().edit(*this);
+  EXPECT_EQ(board.offers, 1) << "a new selection was offered";
+  EXPECT_EQ(board.Conversions(), 0u);
+  EXPECT_EQ(board.Ask(), GetParam().offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, BodyPrimarySelectionEditTakingItOut,
+                         testing::ValuesIn(kEditsTakingItOut), TCaseName());
+
 TEST_F(BodyPrimarySelection, ALiveSelectionIsReadWhenAskedWithoutANewOffer) {
   Key(Qt::Key_Right, Qt::ShiftModifier);
   Key(Qt::Key_Right, Qt::ShiftModifier);

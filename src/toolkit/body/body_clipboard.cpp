@@ -66,18 +66,31 @@ void TBodyView::KeepPrimarySelection() {
 }
 
 // An edit before the kept range moves it, one after it leaves it alone: only
-// one of its bytes makes the offer copy them, once, as they are.
-void TBodyView::FollowPrimarySelection(std::size_t from, std::size_t to, std::size_t inserted) {
+// one of its bytes makes the offer copy them, once, as they are. An edit that
+// takes them all out, as typing over the whole body does, has them in its
+// undo step already, where the offer keeps them without a copy.
+bool TBodyView::FollowPrimarySelection(std::size_t from, std::size_t to, std::size_t inserted) {
   KeepPrimarySelection();
   if (!keptOffer || from >= keptRange.to) {
-    return;
+    return false;
+  }
+  if (from <= keptRange.from && keptRange.to <= to) {
+    return true;
   }
   if (to > keptRange.from) {
     HoldPrimarySelection();
-    return;
+    return false;
   }
   keptRange.from = keptRange.from - (to - from) + inserted;
   keptRange.to = keptRange.to - (to - from) + inserted;
+  return false;
+}
+
+void TBodyView::HoldPrimarySelection(std::size_t from, const TSharedBytes& removed) {
+  if (keptOffer) {
+    keptOffer->Hold(removed.Share(), keptRange.from - from, keptRange.to - keptRange.from);
+    keptOffer = nullptr;
+  }
 }
 
 void TBodyView::HoldPrimarySelection() {

@@ -53,8 +53,10 @@ void TBodyView::ReplaceRange(std::size_t from, std::size_t to, const QString& te
 void TBodyView::Change(TChangeRequest request) {
   const auto* replacement = std::get_if<TReplacement>(&request);
   // Undo and a new text do not say which bytes they change until they have.
+  bool takesOffered = false;
   if (replacement != nullptr) {
-    FollowPrimarySelection(replacement->from, replacement->to, replacement->bytes.size());
+    takesOffered =
+        FollowPrimarySelection(replacement->from, replacement->to, replacement->bytes.size());
   } else if (const auto* before = std::get_if<TTextBefore>(&request)) {
     FollowPrimarySelection(0, 0, before->bytes.size());
   } else {
@@ -80,6 +82,9 @@ void TBodyView::Change(TChangeRequest request) {
   if (!applied) {
     return;
   }
+  if (takesOffered) {
+    HoldPrimarySelection(applied->from, applied->removedBytes);
+  }
   if (replacement != nullptr) {
     applied->removedText = removedText;
   }
@@ -104,23 +109,26 @@ void TBodyView::Change(TChangeRequest request) {
 std::optional<TBodyView::TApplied> TBodyView::Apply(TNewText& change, bool) {
   const std::size_t removed = editor.Bytes().Size();
   editor.Reset(std::move(change.bytes));
-  return TApplied{0, removed, editor.Bytes().Size(), {}, {}};
+  return TApplied{0, removed, editor.Bytes().Size(), {}, {}, {}};
 }
 
 std::optional<TBodyView::TApplied> TBodyView::Apply(TTextBefore& change, bool) {
   editor.Prepend(change.bytes);
-  return TApplied{0, 0, change.bytes.size(), {}, {}};
+  return TApplied{0, 0, change.bytes.size(), {}, {}, {}};
 }
 
 std::optional<TBodyView::TApplied> TBodyView::Apply(TReplacement& change, bool reported) {
-  if (!editor.Replace(change.from, change.to, change.bytes, change.kind)) {
+  std::optional<TSharedBytes> removed =
+      editor.Replace(change.from, change.to, change.bytes, change.kind);
+  if (!removed) {
     return std::nullopt;
   }
   return TApplied{change.from,
                   change.to - change.from,
                   change.bytes.size(),
                   {},
-                  reported ? ReadableText(change.bytes) : QString()};
+                  reported ? ReadableText(change.bytes) : QString(),
+                  std::move(*removed)};
 }
 
 std::optional<TBodyView::TApplied> TBodyView::Apply(TUndoStep& change, bool reported) {
@@ -128,9 +136,12 @@ std::optional<TBodyView::TApplied> TBodyView::Apply(TUndoStep& change, bool repo
     return std::nullopt;
   }
   const TChange& step = editor.LastApplied();
-  return TApplied{step.position, step.removed.size(), step.inserted.size(),
-                  reported ? ReadableText(step.removed) : QString(),
-                  reported ? ReadableText(step.inserted) : QString()};
+  return TApplied{step.position,
+                  step.removed.size(),
+                  step.inserted.size(),
+                  reported ? ReadableText(step.removed.View()) : QString(),
+                  reported ? ReadableText(step.inserted.View()) : QString(),
+                  {}};
 }
 
 // The view's top moves with the text it shows, and the cursor stays in view.

@@ -156,6 +156,8 @@ class TBodyView : public QAbstractScrollArea {
     std::size_t inserted = 0;
     QString removedText;
     QString insertedText;
+    // The bytes a replacement took out, for the primary selection to keep.
+    TSharedBytes removedBytes;
   };
   // Where an edit is, looked at before it, to repaint no more than it moved.
   struct TEditedPlace {
@@ -195,8 +197,11 @@ class TBodyView : public QAbstractScrollArea {
   // offered.
   void KeepPrimarySelection();
   // Before an edit of [from, to) by inserted bytes, the kept range follows
-  // its bytes, or the offer holds them.
-  void FollowPrimarySelection(std::size_t from, std::size_t to, std::size_t inserted);
+  // its bytes, or the offer holds them; true where the edit takes all of them
+  // out, for the offer to keep them from the edit afterwards.
+  bool FollowPrimarySelection(std::size_t from, std::size_t to, std::size_t inserted);
+  // After such an edit, which took removed out at from.
+  void HoldPrimarySelection(std::size_t from, const TSharedBytes& removed);
   // Before a change that may touch any byte, the offer holds its bytes.
   void HoldPrimarySelection();
   void OfferPrimarySelection();

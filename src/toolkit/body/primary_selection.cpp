@@ -2,6 +2,8 @@
 
 #include "toolkit/body/primary_selection.h"
 
+#include <utility>
+
 #include "toolkit/readable_text.h"
 
 namespace {
@@ -21,7 +23,18 @@ void TPrimarySelection::Hold() {
   if (holding) {
     return;
   }
-  held = read();
+  auto bytes = std::make_shared<const std::string>(read());
+  const std::size_t count = bytes->size();
+  Hold(std::move(bytes), 0, count);
+}
+
+void TPrimarySelection::Hold(std::shared_ptr<const std::string> bytes, std::size_t offset,
+                             std::size_t count) {
+  if (holding) {
+    return;
+  }
+  held = std::move(bytes);
+  heldBytes = held ? std::string_view(*held).substr(offset, count) : std::string_view();
   holding = true;
   read = nullptr;
 }
@@ -41,5 +54,8 @@ QVariant TPrimarySelection::retrieveData(const QString& mimeType, QMetaType) con
     return {};
   }
   ++conversions;
-  return ReadableText(holding ? held : read());
+  if (holding) {
+    return ReadableText(heldBytes);
+  }
+  return ReadableText(read());
 }

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 class TPrimarySelection : public QMimeData {
  public:
@@ -23,6 +25,9 @@ class TPrimarySelection : public QMimeData {
   void ReadFrom(TReader reader);
   // From now on the bytes it reads now, whatever becomes of the body.
   void Hold();
+  // From now on count bytes from offset of bytes that nobody changes, such as
+  // those an edit took out, kept rather than copied.
+  void Hold(std::shared_ptr<const std::string> bytes, std::size_t offset, std::size_t count);
   // How often the bytes have been turned into text: once for each ask.
   std::size_t Conversions() const { return conversions; }
 
@@ -34,7 +39,8 @@ class TPrimarySelection : public QMimeData {
 
  private:
   TReader read;
-  std::string held;
+  std::shared_ptr<const std::string> held;
+  std::string_view heldBytes;
   bool holding = false;
   mutable std::size_t conversions = 0;
 };
