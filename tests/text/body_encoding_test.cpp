@@ -116,7 +116,11 @@ TEST(TBodyEncodingRoundTrip, LongMixedBodiesDecodeAsReadByteByByte) {
        "\xc2", "\xf4\x8f", "\xe0\xa0", "\xdf"},
       // Two- and three-byte characters whose leads take any continuation
       // byte, among sequences of those leads cut short or broken.
-      {"\xe4\xb8\xad", "\xef\xbf\xbf", "\xe1\x80\x80", "\xdf\xbf", "\xe1\x80", "\xee\x80A", "\xc2A",
+      {"\xe4\xb8\xad", "\xef\xbf\xbf", "\xe1\x80\x80", "\xdf\xbf", "\xe1\x80",
+       "\xee\x80"
+       "A",
+       "\xc2"
+       "A",
        "\xe4\xb8\xad\xe6\x96\x87", "\xed\x9f\xbf", "\xec\xbf", "\xef", "\xe0\x80\x80",
        "\xed\xa0\x80"},
   };
