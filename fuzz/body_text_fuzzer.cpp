@@ -7,7 +7,8 @@
 // byte. The input's first line is the starting text; every following group of
 // bytes is one edit. The whole
 // input, as a file's bytes, must also come back from the body's encoding in a
-// UTF-8 and in a single-byte set.
+// UTF-8 and in a single-byte set, and in UTF-8 be taken as it stands exactly
+// when it is strict UTF-8.
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "text/body_text.h"
 #include "text/edit_history.h"
 #include "text/piece_cuts.h"
+#include "text/utf8_bytes.h"
 
 namespace {
 
@@ -80,13 +82,28 @@ void CheckSame(const TBodyText& body, const std::string& model) {
   CheckCharacters(body, model);
 }
 
+// Whether a reading of one character at a time finds strict UTF-8 throughout.
+bool StrictUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = ReadUtf8(bytes, at, false).length;
+    if (length == 0) {
+      return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
 void CheckEncodingRoundTrip(std::string_view bytes) {
   static const TCodePage utf8("UTF-8");
   static const TCodePage koi8r("KOI8-R");
   for (const TCodePage* codePage : {&utf8, &koi8r}) {
     const TBodyEncoding encoding(*codePage);
-    FuzzCheck(encoding.Encoded(encoding.Decoded(std::string(bytes))) == bytes,
-              "a body's bytes come back from the encoding");
+    const std::string text = encoding.Decoded(std::string(bytes));
+    FuzzCheck(encoding.Encoded(text) == bytes, "a body's bytes come back from the encoding");
+    // A round trip alone would not see a valid character escaped byte by byte.
+    FuzzCheck(codePage != &utf8 || (text == bytes) == StrictUtf8(bytes),
+              "exactly the strict UTF-8 bodies are taken as they stand");
   }
 }
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "runtime/page_population.h"
+
 namespace {
 
 constexpr char kEndMark = 26;
@@ -80,6 +82,7 @@ std::string TTextFileReader::ReadToEnd(std::size_t room) {
     // One spare byte lets the read that meets the end do so without a regrowth.
     const long long expected = std::clamp(file.Size() - bytesRead, 0LL, kMaxSizeHint);
     text.reserve(buffer.size() - position + static_cast<size_t>(expected) + 1 + room);
+    PopulatePages(text.data(), text.capacity());
   }
   text.assign(buffer, position);
   buffer.clear();

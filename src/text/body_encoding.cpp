@@ -10,6 +10,7 @@
 #include "runtime/errors.h"
 #include "text/byte_words.h"
 #include "text/utf8_bytes.h"
+#include "text/utf8_validation.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::size_t PlainSequenceAt(std::string_view bytes, std::size_t at) {
 
 // Where the next byte that UTF-8 cannot decode stands from at on, or the end.
 std::size_t NextUndecodable(std::string_view bytes, std::size_t at) {
-  while (at < bytes.size()) {
+  for (at = ValidUtf8End(bytes, at); at < bytes.size();) {
     if (static_cast<unsigned char>(bytes[at]) < 0x80) {
       at += std::max<std::size_t>(AsciiRunAt(bytes, at), 1);
       continue;

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/byte_words.h"
 #include "text/utf8_bytes.h"
 
@@ -18,6 +22,53 @@ std::size_t UnitsOf(char byte) {
   return (value & 0xF8) == 0xF0 ? 2 : 1;
 }
 
+#if defined(__SSE2__)
+// The sixteen byte lanes added up.
+std::size_t LaneSum(__m128i lanes) {
+  const __m128i halves = _mm_sad_epu8(lanes, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+}
+
+struct TTally {
+  std::size_t continuations = 0;
+  std::size_t fourByteLeads = 0;
+};
+
+// The continuation bytes and four-byte leads of steps times sixteen bytes,
+// steps at most 255: each is tallied in its byte's lane, which holds no more.
+TTally TallyOf(const char* data, std::size_t steps) {
+  __m128i continuations = _mm_setzero_si128();
+  __m128i fourByteLeads = _mm_setzero_si128();
+  for (std::size_t step = 0; step < steps; ++step) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data) + step);
+    // 80 to BF are the bytes below C0 when read as signed; a lane's mask is
+    // all ones, -1, so taking it away adds 1.
+    const __m128i continuation = _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xC0)));
+    const __m128i fourByteLead =
+        _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xF8))),
+                       _mm_set1_epi8(static_cast<char>(0xF0)));
+    continuations = _mm_sub_epi8(continuations, continuation);
+    fourByteLeads = _mm_sub_epi8(fourByteLeads, fourByteLead);
+  }
+  return {LaneSum(continuations), LaneSum(fourByteLeads)};
+}
+
+// Sixteen bytes to a compare, whatever their script.
+std::size_t UnitsOfRun(std::string_view run) {
+  constexpr std::size_t kMostSteps = 255;
+  const std::size_t steps = run.size() / 16;
+  std::size_t units = 16 * steps;
+  for (std::size_t step = 0; step < steps; step += kMostSteps) {
+    const TTally tally = TallyOf(run.data() + 16 * step, std::min(kMostSteps, steps - step));
+    units = units - tally.continuations + tally.fourByteLeads;
+  }
+  for (std::size_t at = 16 * steps; at < run.size(); ++at) {
+    units += UnitsOf(run[at]);
+  }
+  return units;
+}
+#else
 // UnitsOf for eight bytes at once: a continuation byte is 10xxxxxx, a
 // four-byte lead 11110xxx, each read from the byte's high bit after shifts.
 std::size_t UnitsOfWord(std::uint64_t word) {
@@ -52,6 +103,7 @@ std::size_t UnitsOfRun(std::string_view run) {
   }
   return counted;
 }
+#endif
 
 }  // namespace
 

@@ -116,7 +116,11 @@ TEST(TBodyEncodingRoundTrip, LongMixedBodiesDecodeAsReadByteByByte) {
        "\xc2", "\xf4\x8f", "\xe0\xa0", "\xdf"},
       // Two- and three-byte characters whose leads take any continuation
       // byte, among sequences of those leads cut short or broken.
-      {"\xe4\xb8\xad", "\xef\xbf\xbf", "\xe1\x80\x80", "\xdf\xbf", "\xe1\x80", "\xee\x80A", "\xc2A",
+      {"\xe4\xb8\xad", "\xef\xbf\xbf", "\xe1\x80\x80", "\xdf\xbf", "\xe1\x80",
+       "\xee\x80"
+       "A",
+       "\xc2"
+       "A",
        "\xe4\xb8\xad\xe6\x96\x87", "\xed\x9f\xbf", "\xec\xbf", "\xef", "\xe0\x80\x80",
        "\xed\xa0\x80"},
   };
@@ -137,6 +141,75 @@ TEST(TBodyEncodingRoundTrip, LongMixedBodiesDecodeAsReadByteByByte) {
       const std::string text = TBodyEncoding(codePage).Decoded(std::move(input));
       ASSERT_EQ(text, expected) << codeset << " body " << body;
       EXPECT_GE(text.capacity() - text.size(), room);
+    }
+  }
+}
+
+// Sequences right and wrong: each kind of character, continuation bytes
+// where none belongs, overlong forms, surrogates, code points past U+10FFFF
+// and characters cut short.
+constexpr std::string_view kSequences[] = {
+    "\xc3\xa9",
+    "\xe2\x82\xac",
+    "\xef\xbf\xbf",
+    "\xf0\x9f\x98\x80",
+    "\xf4\x8f\xbf\xbf",
+    "\xed\x9f\xbf",
+    "\xee\x80\x80",
+    "\x80",
+    "\xbf\xbf",
+    "\xc3\xa9\x80",
+    "\xe2\x82\xac\xac",
+    "\xc3(",
+    "\xe2(\xa1",
+    "\xe2\x82(",
+    "\xf0(\x8c\xbc",
+    "\xf0\x90\x8c(",
+    "\xc0\x80",
+    "\xc1\xbf",
+    "\xe0\x80\x80",
+    "\xe0\x9f\xbf",
+    "\xf0\x80\x80\x80",
+    "\xf0\x8f\xbf\xbf",
+    "\xed\xa0\x80",
+    "\xed\xbf\xbf",
+    "\xf4\x90\x80\x80",
+    "\xf5\x80\x80\x80",
+    "\xf7\xbf\xbf\xbf",
+    "\xf8\x88\x80\x80\x80",
+    "\xff",
+    "\xc3",
+    "\xe2\x82",
+    "\xf0\x9f\x98",
+};
+
+// What stands before a sequence: ASCII, or a character of each length, which
+// the check reads together with the sequence's first bytes.
+constexpr std::string_view kBefore[] = {"a", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80"};
+
+// Each sequence starting at every offset around the ends of the fast check's
+// steps of sixteen bytes and blocks of 64, after each kind of character,
+// with text after it or at the very end; and as much again after an
+// undecodable byte at the start, after which the check starts anew. The
+// decoding is the one a byte-by-byte reading gives.
+TEST(TBodyEncodingRoundTrip, SequencesAtEveryOffsetOfABlockDecodeAsReadByteByByte) {
+  const TCodePage codePage("UTF-8");
+  const TBodyEncoding encoding(codePage);
+  for (const std::string_view start : {""sv, "\xff"sv}) {
+    for (const std::string_view before : kBefore) {
+      for (const std::string_view sequence : kSequences) {
+        for (std::size_t offset = before.size() + start.size(); offset < 140; ++offset) {
+          std::string bytes(start);
+          bytes += std::string(offset - start.size() - before.size(), 'x');
+          bytes += before;
+          bytes += sequence;
+          for (const std::string_view after : {""sv, "\xe4\xb8\xad and more text after it"sv}) {
+            const std::string body = bytes + std::string(after);
+            ASSERT_EQ(encoding.Decoded(body), DecodedByteByByte(body, codePage))
+                << testing::PrintToString(body) << " at " << offset;
+          }
+        }
+      }
     }
   }
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 // The offset of every character start, and the end.
 struct TModelOffsets {
   std::vector<std::size_t> starts;   // positions
@@ -110,6 +112,40 @@ TEST(TUtf16Index, CharactersAtEveryOffsetOfAWordCountTheirUnits) {
     SCOPED_TRACE(shift);
     const TBodyText body{text, 16};
     ExpectOffsetsOf(body, text);
+  }
+}
+
+// Counted sixteen bytes to a step: each kind of character starting at every
+// offset around a step's end, in ranges that start and end anywhere near it.
+TEST(TUtf16Index, RangesAroundEveryStepCountTheirUnits) {
+  for (const std::string_view piece : kPieces) {
+    for (std::size_t offset = 0; offset < 40; ++offset) {
+      const std::string text = std::string(offset, 'a') + std::string(piece) + std::string(40, 'z');
+      const TGapBuffer buffer{text};
+      for (std::size_t from = 0; from <= offset; ++from) {
+        for (std::size_t to = offset + piece.size(); to <= text.size(); ++to) {
+          ASSERT_EQ(TUtf16Index::UnitsIn(buffer, from, to),
+                    Model(text.substr(from, to - from)).units)
+              << testing::PrintToString(text) << " [" << from << ", " << to << ")";
+        }
+      }
+    }
+  }
+}
+
+// Long runs of one kind of byte, each counted in the same lane of every
+// step: the lanes are summed before a run overflows one. F8 starts no
+// four-byte character and counts one unit, as it does byte by byte.
+TEST(TUtf16Index, LongRunsOfOneKindCountEveryUnit) {
+  for (const std::string_view piece :
+       {"\x80"sv, "\xf0"sv, "\xf8"sv, "\xf0\x9f\x98\x80"sv, "\xe4\xb8\xad"sv}) {
+    std::string text;
+    while (text.size() < 100'000) {
+      text += piece;
+    }
+    const TGapBuffer buffer{text};
+    EXPECT_EQ(TUtf16Index::UnitsIn(buffer, 0, text.size()), Model(text).units)
+        << testing::PrintToString(piece);
   }
 }
 
