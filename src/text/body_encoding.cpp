@@ -4,10 +4,12 @@
 #include "text/body_encoding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "runtime/code_page.h"
 #include "runtime/errors.h"
+#include "runtime/page_population.h"
 #include "text/byte_words.h"
 #include "text/utf8_bytes.h"
 #include "text/utf8_validation.h"
@@ -75,20 +77,49 @@ bool ValidUtf8(std::string_view bytes) {
   return NextUndecodable(bytes, 0) == bytes.size();
 }
 
-// An escape's three bytes, ED B2 80 to ED B3 BF, written where out points.
+// Every byte's escape, ED B2 80 to ED B3 BF, in four bytes of which the
+// last is spare.
+struct TEscapeTable {
+  char bytes[256][4];
+};
+
+constexpr TEscapeTable MakeEscapeTable() {
+  TEscapeTable table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t escape = EscapeOf(static_cast<unsigned char>(byte));
+    table.bytes[byte][0] = static_cast<char>(0xE0 | (escape >> 12));
+    table.bytes[byte][1] = static_cast<char>(0x80 | ((escape >> 6) & 0x3F));
+    table.bytes[byte][2] = static_cast<char>(0x80 | (escape & 0x3F));
+  }
+  return table;
+}
+
+constexpr TEscapeTable kEscapes = MakeEscapeTable();
+
+// An escape's three bytes, written where out points.
 char* WriteEscape(unsigned char byte, char* out) {
-  const char32_t escape = EscapeOf(byte);
-  out[0] = static_cast<char>(0xE0 | (escape >> 12));
-  out[1] = static_cast<char>(0x80 | ((escape >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (escape & 0x3F));
+  std::memcpy(out, kEscapes.bytes[byte], 3);
   return out + 3;
 }
 
+// The escapes of the bytes [from, to), each copied in four bytes whose spare
+// one the next escape writes over; the last one, which nothing may follow,
+// in its three.
+char* WriteEscapes(const char* from, const char* to, char* out) {
+  for (; to - from > 1; ++from) {
+    std::memcpy(out, kEscapes.bytes[static_cast<unsigned char>(*from)], 4);
+    out += 3;
+  }
+  return from < to ? WriteEscape(static_cast<unsigned char>(*from), out) : out;
+}
+
 // A string of exactly size bytes, to be written through data(), with room
-// after them that a gap buffer takes over for typing.
+// after them that a gap buffer takes over for typing. A body of undecodable
+// bytes triples: its pages are made present at once, as the read body's are.
 std::string SizedText(std::size_t size, std::size_t room) {
   std::string text;
   text.reserve(size + room);
+  PopulatePages(text.data(), text.capacity());
   text.resize(size);
   return text;
 }
@@ -149,9 +180,7 @@ std::string DecodedUtf8(std::string bytes) {
   for (std::size_t at = NextUndecodable(bytes, 0); at < bytes.size();) {
     out = std::copy(bytes.data() + copied, bytes.data() + at, out);
     copied = UndecodableRunEnd(bytes, at);
-    for (; at < copied; ++at) {
-      out = WriteEscape(static_cast<unsigned char>(bytes[at]), out);
-    }
+    out = WriteEscapes(bytes.data() + at, bytes.data() + copied, out);
     at = NextUndecodable(bytes, copied);
   }
   std::copy(bytes.data() + copied, bytes.data() + bytes.size(), out);
