@@ -34,14 +34,12 @@ void TBodyView::BlinkCaret() {
 std::optional<QRectF> TBodyView::StretchArea(std::size_t position) {
   const TStretch stretch = layout.StretchAt(position);
   const TLinePlace viewTop = view.Top();
-  qreal top = 0;
-  if (viewTop.stretch == stretch) {
-    top = Margin() - view.TopShift() - layout.At(stretch).LineTop(viewTop.line);
-  } else if (stretch.start < view.TopPosition()) {
+  const bool holdsTop = viewTop.stretch == stretch;
+  if (!holdsTop && stretch.start < view.TopPosition()) {
     return std::nullopt;
-  } else {
-    top = CursorRectAt(stretch.start).top();
   }
+  const qreal top = holdsTop ? Margin() - view.TopShift() - layout.At(stretch).LineTop(viewTop.line)
+                             : CursorRectAt(stretch.start).top();
   return QRectF(0, top, static_cast<qreal>(viewport()->width()),
                 layout.At(stretch).TopOfLineFrom(viewport()->height() - top));
 }
