@@ -4,7 +4,6 @@
 
 #include "toolkit/application.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -71,10 +70,6 @@ void TApplication::Initialize(const std::string& name, TEndStatuses statuses) {
   SkipHopelessBusLookup();
   qtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
   StopCollectingPlatformMessages();
-  // Asking starts the platform's accessibility bridge now, before any window
-  // exists, as a bare Qt window's first widgets do; started at the body's
-  // first text instead, it came later to the first paint, by 1 to 4 ms here.
-  QAccessible::isActive();
   SetDesktopIdentity();
   // The end is the form's close or Terminate(), never a box closing last.
   QApplication::setQuitOnLastWindowClosed(false);
