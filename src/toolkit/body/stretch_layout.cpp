@@ -163,7 +163,8 @@ class TSegmentBuilder {
     }
     const TSegmentText part{from, units, Direction(from)};
     const TSegmentSeed* seed = SeedAt(part, true);
-    Add(seed != nullptr ? seed->layout : Lay(part), part, seed != nullptr ? seed->lines : -1);
+    AddSegment(laid, seed != nullptr ? seed->layout : Lay(part), part,
+               seed != nullptr ? seed->lines : -1);
     laid.nextUnit = units;
     laid.complete = true;
   }
@@ -184,7 +185,7 @@ class TSegmentBuilder {
     const int units = static_cast<int>(laid.display.text.size());
     const int direction = Direction(from);
     if (const TSegmentSeed* seed = SeedAt({from, units, direction}, false)) {
-      Add(seed->layout, {from, units, direction}, seed->lines);
+      AddSegment(laid, seed->layout, {from, units, direction}, seed->lines);
       return from + seed->layout->lineAt(seed->lines).textStart();
     }
     for (int length = source.style.segmentUnits;; length *= 2) {
@@ -192,11 +193,11 @@ class TSegmentBuilder {
       const TSegmentText part{from, to, direction};
       std::shared_ptr<QTextLayout> layout = Lay(part);
       if (to == units) {
-        Add(layout, part, -1);
+        AddSegment(laid, layout, part, -1);
         return units;
       }
       if (const int shown = ShownLines(*layout)) {
-        Add(layout, part, shown);
+        AddSegment(laid, layout, part, shown);
         return from + layout->lineAt(shown).textStart();
       }
     }
@@ -222,10 +223,6 @@ class TSegmentBuilder {
   std::shared_ptr<QTextLayout> Lay(const TSegmentText& part) {
     ++source.made;
     return LaySegment(laid.display, part, StyleFor(laid.display, source), {}, -1);
-  }
-
-  void Add(std::shared_ptr<QTextLayout> layout, const TSegmentText& part, int lines) {
-    AddSegment(laid, std::move(layout), part, lines);
   }
 
   // A seed of a segment that would start at part's start, in its direction,
