@@ -1,14 +1,26 @@
-// PopulatePages: madvise(MADV_POPULATE_WRITE) on the buffer's whole pages. The
-// kernel's huge pages were tried for the same end and left: on a virtual
-// machine that hands freed memory back to its host, a fresh process finds
-// them cold, and faulting them in took longer than the small pages' faults.
+// PopulatePages: madvise(MADV_POPULATE_WRITE) on the buffer's whole pages,
+// shared out among cores, since one thread's faults are bound by the kernel's
+// allocating and clearing of each page. The kernel's huge pages were tried for
+// the same end and left: on a virtual machine that hands freed memory back to
+// its host, a fresh process finds them cold, and faulting them in took longer
+// than the small pages' faults.
 
 #include "runtime/page_population.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+
+#include "runtime/parallel_work.h"
+
+namespace {
+
+// Below this a part's thread costs more than it saves.
+constexpr std::size_t kLeastPart = std::size_t{32} << 20;
+
+}  // namespace
 
 void PopulatePages(char* data, std::size_t size) {
   static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -18,6 +30,16 @@ void PopulatePages(char* data, std::size_t size) {
   if (end <= first) {
     return;
   }
-  // A refusal leaves the pages to the faults, which is all it can change.
-  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  const std::size_t whole = end - first;
+  const std::size_t parts = PartsFor(whole, kLeastPart);
+  const std::size_t part = (whole / parts + page - 1) & ~(page - 1);
+  RunAtOnce(parts, [first, whole, part](std::size_t index) {
+    const std::size_t offset = index * part;
+    if (offset >= whole) {
+      return;
+    }
+    // A refusal leaves the pages to the faults, which is all it can change.
+    madvise(reinterpret_cast<void*>(first + offset), std::min(part, whole - offset),
+            MADV_POPULATE_WRITE);
+  });
 }

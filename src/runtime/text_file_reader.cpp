@@ -17,6 +17,10 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 // Beyond this the file's size is not taken on trust: the result grows as it is read.
 constexpr long long kMaxSizeHint = 1LL << 30;
+// The rest of a file is read a megabyte at a time, so that the look for the
+// byte 26 finds each block still in the processor's cache; one read of
+// hundreds of megabytes left it all to be fetched again.
+constexpr size_t kReadStep = size_t{1} << 20;
 
 // The number of bytes before the first byte 26, or count when there is none.
 size_t BytesBeforeEndMark(const char* bytes, size_t count) {
@@ -101,7 +105,8 @@ void TTextFileReader::AppendRestOfFile(std::string& text) {
     if (filled == text.size()) {
       text.resize(std::max(text.size() * 2, filled + BufferSize));
     }
-    const size_t count = file.ReadSome(text.data() + filled, text.size() - filled);
+    const size_t count =
+        file.ReadSome(text.data() + filled, std::min(kReadStep, text.size() - filled));
     bytesRead += static_cast<long long>(count);
     const size_t kept = BytesBeforeEndMark(text.data() + filled, count);
     filled += kept;

@@ -10,6 +10,7 @@
 #include "runtime/code_page.h"
 #include "runtime/errors.h"
 #include "runtime/page_population.h"
+#include "runtime/parallel_work.h"
 #include "text/byte_words.h"
 #include "text/utf8_bytes.h"
 #include "text/utf8_validation.h"
@@ -72,9 +73,38 @@ std::size_t NextUndecodable(std::string_view bytes, std::size_t at) {
   return at;
 }
 
+// Below this a part of the check costs more in its thread than it saves.
+constexpr std::size_t kLeastCheckedPart = std::size_t{16} << 20;
+
+// The first byte from at on that is no continuation byte, or the end.
+std::size_t NextLeadFrom(std::string_view bytes, std::size_t at) {
+  while (at < bytes.size() && IsContinuation(bytes[at])) {
+    ++at;
+  }
+  return at;
+}
+
 // Whether the bytes need no work in a UTF-8 locale: strict UTF-8 throughout.
+// A large body is checked in parts at once. Each part starts at a byte that
+// is no continuation byte, which every sequence of strict UTF-8 starts at and
+// none holds after its first byte, so the parts are all strict exactly when
+// the whole is.
 bool ValidUtf8(std::string_view bytes) {
-  return NextUndecodable(bytes, 0) == bytes.size();
+  const std::size_t parts = PartsFor(bytes.size(), kLeastCheckedPart);
+  if (parts == 1) {
+    return NextUndecodable(bytes, 0) == bytes.size();
+  }
+  std::vector<std::size_t> starts(parts + 1, bytes.size());
+  starts[0] = 0;
+  for (std::size_t part = 1; part < parts; ++part) {
+    starts[part] = NextLeadFrom(bytes, std::max(starts[part - 1], part * (bytes.size() / parts)));
+  }
+  std::vector<char> strict(parts, 0);
+  RunAtOnce(parts, [&](std::size_t part) {
+    const std::string_view piece = bytes.substr(starts[part], starts[part + 1] - starts[part]);
+    strict[part] = NextUndecodable(piece, 0) == piece.size();
+  });
+  return std::all_of(strict.begin(), strict.end(), [](char each) { return each != 0; });
 }
 
 // Every byte's escape, ED B2 80 to ED B3 BF, in four bytes of which the
@@ -161,10 +191,14 @@ std::size_t UndecodableRunEnd(std::string_view bytes, std::size_t at) {
   return at;
 }
 
-// Two passes, so that the text is allocated once at its exact size: a body
-// of undecodable bytes triples, and a string grown as it is written would
-// hold up to twice that while it doubles.
+// Strict UTF-8 is known by the check alone. Otherwise two passes, so that the
+// text is allocated once at its exact size: a body of undecodable bytes
+// triples, and a string grown as it is written would hold up to twice that
+// while it doubles.
 std::string DecodedUtf8(std::string bytes) {
+  if (ValidUtf8(bytes)) {
+    return bytes;
+  }
   std::size_t undecodable = 0;
   for (std::size_t at = NextUndecodable(bytes, 0); at < bytes.size();) {
     const std::size_t end = UndecodableRunEnd(bytes, at);

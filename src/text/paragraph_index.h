@@ -20,6 +20,8 @@ class TParagraphIndex {
   // Indexes the whole text, one pass; blockPairs, at most TPositionBlocks::kMost,
   // is for tests to make small.
   explicit TParagraphIndex(const TGapBuffer& text, std::size_t blockPairs = TPositionBlocks::kMost);
+  // The index of an empty text.
+  TParagraphIndex() = default;
 
   std::size_t ParagraphCount() const { return Pairs() + 1; }
   // The position where the paragraph starts; paragraph 0 starts at 0.
@@ -64,5 +66,5 @@ class TParagraphIndex {
   // nearest to the split at the back.
   TPositionBlocks after;
   std::size_t size = 0;
-  std::size_t most;
+  std::size_t most = TPositionBlocks::kMost;
 };

@@ -19,6 +19,8 @@ class TUtf16Index {
 
   // Indexes the whole text in one pass; stride is for tests to make it small.
   explicit TUtf16Index(const TGapBuffer& text, std::size_t stride = kStride);
+  // The index of an empty text.
+  TUtf16Index() = default;
 
   // The units of the whole text, and of the bytes [from, to).
   std::size_t Units() const { return units; }
@@ -43,7 +45,7 @@ class TUtf16Index {
   void SplitAt(std::size_t position);
   TCheckpoint AddCheckpoints(std::size_t from, std::size_t to, const TGapBuffer& text);
 
-  std::size_t stride;
+  std::size_t stride = kStride;
   std::size_t size = 0;
   std::size_t units = 0;
   // Ascending positions up to the split.

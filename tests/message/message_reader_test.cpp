@@ -237,7 +237,9 @@ TEST(MessageReaderCost, ReadsALargeFileOnceInLargeBlocks) {
 
   EXPECT_EQ(record.body, body);
   EXPECT_EQ(calls.bytes, static_cast<long long>(header.size() + body.size()));
-  EXPECT_LE(calls.calls, 4);
+  // A block for the header lines, then a megabyte a read, and one that meets the end.
+  constexpr std::size_t kStep = std::size_t{1} << 20;
+  EXPECT_LE(calls.calls, static_cast<int>(1 + (body.size() + kStep - 1) / kStep + 1));
 }
 
 TEST(MessageReaderFailure, ReadFailureInTheBodyIsRaised) {

@@ -106,17 +106,25 @@ TEST_F(TTextFileReaderTest, EofSeesTheEndMarkAndThePhysicalEnd) {
   }
 }
 
+// The rest comes in reads of a megabyte after the first block: the end mark
+// on either side of a read's end, and far beyond.
 TEST_F(TTextFileReaderTest, ReadToEndTakesTheRestUpToTheEndMark) {
-  std::string rest(5'000'000, 'b');
-  for (size_t index = 0; index < rest.size(); index += 61) {
-    rest[index] = static_cast<char>(index % 256 == 26 ? 27 : index % 256);
+  constexpr size_t kStep = size_t{1} << 20;
+  constexpr size_t kFirstRead = kBlock - 6;
+  for (const size_t length :
+       {kFirstRead + kStep - 1, kFirstRead + kStep, kFirstRead + kStep + 1, size_t{5'000'000}}) {
+    SCOPED_TRACE(length);
+    std::string rest(length, 'b');
+    for (size_t index = 0; index < rest.size(); index += 61) {
+      rest[index] = static_cast<char>(index % 256 == 26 ? 27 : index % 256);
+    }
+    const std::string path = Write("head\r\n" + rest + "\x1A" + std::string(kBlock, 'z'));
+    TTextFileReader reader(path);
+    ASSERT_EQ(reader.ReadLine(), "head");
+    EXPECT_EQ(reader.ReadToEnd(), rest);
+    EXPECT_TRUE(reader.Eof());
+    EXPECT_EQ(reader.ReadToEnd(), "");
   }
-  const std::string path = Write("head\r\n" + rest + "\x1A" + std::string(kBlock, 'z'));
-  TTextFileReader reader(path);
-  ASSERT_EQ(reader.ReadLine(), "head");
-  EXPECT_EQ(reader.ReadToEnd(), rest);
-  EXPECT_TRUE(reader.Eof());
-  EXPECT_EQ(reader.ReadToEnd(), "");
 }
 
 TEST_F(TTextFileReaderTest, ShortReadsAndAWrongSizeChangeNothing) {

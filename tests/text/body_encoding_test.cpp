@@ -214,6 +214,51 @@ TEST(TBodyEncodingRoundTrip, SequencesAtEveryOffsetOfABlockDecodeAsReadByteByByt
   }
 }
 
+// A large body is checked in parts at once, cut where characters start. A
+// body of four-byte characters after one ASCII byte, so that a cut at any
+// quarter, third or half falls inside a character, with one fault near a
+// cut: a character broken by an ASCII byte, or a run of continuation bytes
+// that a cut would have to step over. Only the bytes around the fault
+// change, as a byte-by-byte reading of them gives; a strict body is taken
+// over as it is.
+TEST(TBodyEncodingRoundTrip, ALargeBodyDecodesAsReadByteByByteWhereverItsFaultIs) {
+  const TCodePage codePage("UTF-8");
+  const TBodyEncoding encoding(codePage);
+  constexpr std::string_view kCharacter = "\xf0\x9f\x98\x80";
+  std::string strict = "a";
+  while (strict.size() < (std::size_t{64} << 20)) {
+    strict += kCharacter;
+  }
+  {
+    std::string whole = strict;
+    const char* bytes = whole.data();
+    EXPECT_EQ(encoding.Decoded(std::move(whole)).data(), bytes);
+  }
+  constexpr std::string_view kFaults[] = {"A", "\x80\x80\x80\x80\x80\x80\x80\x80\x80"};
+  constexpr std::size_t kCuts[][2] = {{1, 4}, {1, 3}, {1, 2}, {3, 4}};
+  for (const std::string_view fault : kFaults) {
+    for (const auto& [numerator, denominator] : kCuts) {
+      for (int shift = -1; shift <= 1; ++shift) {
+        const std::size_t at = numerator * (strict.size() / denominator) + shift;
+        std::string body = strict;
+        body.replace(at, fault.size(), fault);
+        // Whole characters on either side of the fault stay as they were.
+        const std::size_t from = at - (at - 1) % 4 - 8;
+        const std::size_t to = from + 8 + ((fault.size() + 3) / 4 + 2) * 4;
+        const std::string around = DecodedByteByByte(body.substr(from, to - from), codePage);
+        const std::string text = encoding.Decoded(std::move(body));
+        SCOPED_TRACE(testing::PrintToString(std::string(fault)) + " at " + std::to_string(at));
+        ASSERT_EQ(text.size(), strict.size() - (to - from) + around.size());
+        EXPECT_EQ(std::string_view(text).substr(from, around.size()), around);
+        EXPECT_TRUE(std::string_view(text).substr(0, from) ==
+                    std::string_view(strict).substr(0, from));
+        EXPECT_TRUE(std::string_view(text).substr(from + around.size()) ==
+                    std::string_view(strict).substr(to));
+      }
+    }
+  }
+}
+
 // Send writes a body that needs no conversion from where it stands; one with an
 // escaped byte, or in a single-byte set, goes through the storage.
 TEST(TBodyEncodingRoundTrip, ABodyThatNeedsNoConversionGoesOutWithoutACopy) {

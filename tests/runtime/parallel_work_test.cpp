@@ -1,0 +1,87 @@
+// Work shared out among threads: every part runs once, the first on the
+// calling thread, the others at the same time as it, and a part's failure
+// reaches the caller only after every part has ended.
+
+#include "runtime/parallel_work.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(ParallelWork, EveryPartRunsOnceAndTheFirstOnTheCallingThread) {
+  for (std::size_t parts = 1; parts <= 6; ++parts) {
+    SCOPED_TRACE(parts);
+    std::vector<std::atomic<int>> runs(parts);
+    std::thread::id firstThread;
+    RunAtOnce(parts, [&](std::size_t part) {
+      ++runs[part];
+      if (part == 0) {
+        firstThread = std::this_thread::get_id();
+      }
+    });
+    for (const std::atomic<int>& count : runs) {
+      EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(firstThread, std::this_thread::get_id());
+  }
+}
+
+// Part 0 waits for part 1 to have started: run one after the other, the
+// first could never end.
+TEST(ParallelWork, ThePartsRunAtTheSameTime) {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool secondStarted = false;
+  bool firstSawIt = false;
+  RunAtOnce(2, [&](std::size_t part) {
+    std::unique_lock<std::mutex> held(lock);
+    if (part == 1) {
+      secondStarted = true;
+      changed.notify_all();
+      return;
+    }
+    firstSawIt = changed.wait_for(held, std::chrono::seconds(30), [&] { return secondStarted; });
+  });
+  EXPECT_TRUE(firstSawIt);
+}
+
+TEST(ParallelWork, TheLowestFailingPartIsRethrownOnceAllHaveEnded) {
+  std::vector<std::atomic<int>> ended(5);
+  try {
+    RunAtOnce(5, [&](std::size_t part) {
+      ended[part] = 1;
+      if (part == 3) {
+        throw std::runtime_error("three");
+      }
+      if (part == 2) {
+        throw std::runtime_error("two");
+      }
+    });
+    ADD_FAILURE() << "no part's failure came back";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_STREQ(failure.what(), "two");
+  }
+  for (const std::atomic<int>& each : ended) {
+    EXPECT_EQ(each, 1);
+  }
+}
+
+TEST(ParallelWork, ASmallPassIsOnePartAndALargeOneAFewAtMost) {
+  EXPECT_EQ(PartsFor(0, 1 << 20), 1u);
+  EXPECT_EQ(PartsFor((1 << 20) - 1, 1 << 20), 1u);
+  EXPECT_EQ(PartsFor(1 << 20, 0), 1u);
+  const std::size_t most = PartsFor(std::size_t{1} << 40, 1 << 20);
+  EXPECT_GE(most, 1u);
+  EXPECT_LE(most, 4u);
+  EXPECT_LE(PartsFor(3 << 20, 1 << 20), std::min<std::size_t>(most, 3));
+}
+
+}  // namespace
