@@ -76,29 +76,16 @@ std::size_t NextUndecodable(std::string_view bytes, std::size_t at) {
 // Below this a part of the check costs more in its thread than it saves.
 constexpr std::size_t kLeastCheckedPart = std::size_t{16} << 20;
 
-// The first byte from at on that is no continuation byte, or the end.
-std::size_t NextLeadFrom(std::string_view bytes, std::size_t at) {
-  while (at < bytes.size() && IsContinuation(bytes[at])) {
-    ++at;
-  }
-  return at;
-}
-
 // Whether the bytes need no work in a UTF-8 locale: strict UTF-8 throughout.
-// A large body is checked in parts at once. Each part starts at a byte that
-// is no continuation byte, which every sequence of strict UTF-8 starts at and
-// none holds after its first byte, so the parts are all strict exactly when
-// the whole is.
+// A large body is checked in parts at once, none starting inside a
+// character, so the parts are all strict exactly when the whole is.
 bool ValidUtf8(std::string_view bytes) {
   const std::size_t parts = PartsFor(bytes.size(), kLeastCheckedPart);
   if (parts == 1) {
     return NextUndecodable(bytes, 0) == bytes.size();
   }
-  std::vector<std::size_t> starts(parts + 1, bytes.size());
-  starts[0] = 0;
-  for (std::size_t part = 1; part < parts; ++part) {
-    starts[part] = NextLeadFrom(bytes, std::max(starts[part - 1], part * (bytes.size() / parts)));
-  }
+  const std::vector<std::size_t> starts =
+      CharacterAlignedParts(bytes.size(), parts, [bytes](std::size_t at) { return bytes[at]; });
   std::vector<char> strict(parts, 0);
   RunAtOnce(parts, [&](std::size_t part) {
     const std::string_view piece = bytes.substr(starts[part], starts[part + 1] - starts[part]);

@@ -4,30 +4,7 @@
 
 #include <algorithm>
 
-#include "runtime/parallel_work.h"
 #include "text/utf8_bytes.h"
-
-namespace {
-
-// Below this the two indexes are built one after the other: a thread would
-// cost more than the shorter of them.
-constexpr std::size_t kLeastBodyForTwo = std::size_t{8} << 20;
-
-}  // namespace
-
-// The two indexes only read the bytes, so a large body has them built at once.
-TBodyText::TBodyText(std::string bytes, std::size_t utf16Stride, std::size_t paragraphBlock)
-    : buffer(std::move(bytes)) {
-  const std::size_t parts = std::min<std::size_t>(PartsFor(buffer.Size(), kLeastBodyForTwo), 2);
-  RunAtOnce(parts, [&](std::size_t part) {
-    if (part == 0) {
-      paragraphs = TParagraphIndex(buffer, paragraphBlock);
-    }
-    if (part + 1 == parts) {
-      utf16 = TUtf16Index(buffer, utf16Stride);
-    }
-  });
-}
 
 void TBodyText::Insert(std::size_t position, std::string_view bytes) {
   if (position > buffer.Size() || bytes.empty()) {

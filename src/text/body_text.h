@@ -17,7 +17,8 @@ class TBodyText {
   // Takes over the bytes, the control's UTF-8; the stride of the UTF-16
   // checkpoints and the paragraph index's blocks are for tests to make small.
   explicit TBodyText(std::string bytes, std::size_t utf16Stride = TUtf16Index::kStride,
-                     std::size_t paragraphBlock = TPositionBlocks::kMost);
+                     std::size_t paragraphBlock = TPositionBlocks::kMost)
+      : buffer(std::move(bytes)), paragraphs(buffer, paragraphBlock), utf16(buffer, utf16Stride) {}
 
   const TGapBuffer& Bytes() const { return buffer; }
   const TParagraphIndex& Paragraphs() const { return paragraphs; }

@@ -3,12 +3,39 @@
 #include "text/paragraph_index.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "runtime/parallel_work.h"
 #include "text/line_breaks.h"
 
+namespace {
+
+// Below this a part's thread costs more than it saves.
+constexpr std::size_t kLeastPart = std::size_t{16} << 20;
+
+}  // namespace
+
+// A large text is indexed in parts at once, each into blocks of its own,
+// which then follow those of the parts before it. A pair whose CR ends a part
+// is that part's, and its LF starts no pair in the next.
 TParagraphIndex::TParagraphIndex(const TGapBuffer& text, std::size_t blockPairs)
     : size(text.Size()), most(std::clamp<std::size_t>(blockPairs, 1, TPositionBlocks::kMost)) {
-  AddPairs(0, size, text);
+  const std::size_t parts = PartsFor(size, kLeastPart);
+  std::vector<TParagraphIndex> found(parts - 1);
+  RunAtOnce(parts, [&](std::size_t part) {
+    const std::size_t from = part * (size / parts);
+    const std::size_t to = part + 1 == parts ? size : from + size / parts;
+    TParagraphIndex& index = part == 0 ? *this : found[part - 1];
+    index.size = size;
+    index.most = most;
+    index.AddPairs(from, to, text);
+  });
+  for (const TParagraphIndex& index : found) {
+    for (std::size_t block = 0; block < index.before.Heads().size(); ++block) {
+      const TPositionBlock each = index.BeforeBlock(block);
+      before.Push(each.first, before.Positions(), each.count, each.gaps);
+    }
+  }
 }
 
 TPositionBlock TParagraphIndex::BeforeBlock(std::size_t block) const {

@@ -17,10 +17,10 @@
 
 class TParagraphIndex {
  public:
-  // Indexes the whole text, one pass; blockPairs, at most TPositionBlocks::kMost,
-  // is for tests to make small.
+  // Indexes the whole text, one pass, a large one in parts at once; blockPairs,
+  // at most TPositionBlocks::kMost, is for tests to make small.
   explicit TParagraphIndex(const TGapBuffer& text, std::size_t blockPairs = TPositionBlocks::kMost);
-  // The index of an empty text.
+  // The index of an empty text, as each part of a large one starts.
   TParagraphIndex() = default;
 
   std::size_t ParagraphCount() const { return Pairs() + 1; }

@@ -9,10 +9,14 @@
 #include <emmintrin.h>
 #endif
 
+#include "runtime/parallel_work.h"
 #include "text/byte_words.h"
 #include "text/utf8_bytes.h"
 
 namespace {
+
+// Below this a part's thread costs more than it saves.
+constexpr std::size_t kLeastPart = std::size_t{16} << 20;
 
 std::size_t UnitsOf(char byte) {
   const auto value = static_cast<unsigned char>(byte);
@@ -108,10 +112,33 @@ std::size_t UnitsOfRun(std::string_view run) {
 }  // namespace
 
 // The total comes with the checkpoints, so that opening a body counts it once.
+// A large text is counted in parts at once, each from a character's start
+// and its checkpoints from its own start, until the parts before it are
+// counted; the start of each part after the first is a checkpoint too.
 TUtf16Index::TUtf16Index(const TGapBuffer& text, std::size_t checkpointStride)
     : stride(std::max<std::size_t>(checkpointStride, 1)), size(text.Size()) {
-  const auto [last, offset] = AddCheckpoints(0, size, text);
-  units = offset + UnitsIn(text, last, size);
+  const std::size_t parts = PartsFor(size, kLeastPart);
+  const std::vector<std::size_t> starts =
+      CharacterAlignedParts(size, parts, [&text](std::size_t at) { return text.At(at); });
+  std::vector<std::vector<TCheckpoint>> found(parts);
+  std::vector<std::size_t> partUnits(parts);
+  RunAtOnce(parts, [&](std::size_t part) {
+    const std::size_t end = starts[part + 1];
+    const auto [last, offset] = AddCheckpoints({starts[part], 0}, end, text, found[part]);
+    partUnits[part] = offset + UnitsIn(text, last, end);
+  });
+  before = std::move(found[0]);
+  units = partUnits[0];
+  for (std::size_t part = 1; part < parts; ++part) {
+    if (starts[part] == starts[part + 1]) {
+      continue;
+    }
+    before.push_back({starts[part], units});
+    for (const auto& [position, offset] : found[part]) {
+      before.push_back({position, units + offset});
+    }
+    units += partUnits[part];
+  }
 }
 
 std::size_t TUtf16Index::UnitsIn(const TGapBuffer& text, std::size_t from, std::size_t to) {
@@ -187,16 +214,17 @@ void TUtf16Index::Replaced(std::size_t position, std::size_t erased, std::size_t
   const std::size_t left = before.empty() ? 0 : before.back().first;
   const std::size_t right = after.empty() ? size : AfterAt(after.size() - 1).first;
   if (right - left > 2 * stride) {
-    AddCheckpoints(left, right, text);
+    AddCheckpoints({left, UnitsBefore(left, text)}, right, text, before);
   }
 }
 
-// Appends checkpoints in (from, to) a stride apart, each at a character's
-// start; returns the last of them, or from with its offset when none fits.
-TUtf16Index::TCheckpoint TUtf16Index::AddCheckpoints(std::size_t from, std::size_t to,
-                                                     const TGapBuffer& text) {
-  std::size_t offset = from == 0 ? 0 : UnitsBefore(from, text);
-  std::size_t last = from;
+// Appends checkpoints in (from, to) a stride apart to into, each at a
+// character's start and counted on from from's offset; returns the last of
+// them, or from when none fits.
+TUtf16Index::TCheckpoint TUtf16Index::AddCheckpoints(TCheckpoint from, std::size_t to,
+                                                     const TGapBuffer& text,
+                                                     std::vector<TCheckpoint>& into) const {
+  auto [last, offset] = from;
   for (;;) {
     std::size_t at = last + stride;
     while (at < to && IsContinuation(text.At(at))) {
@@ -206,7 +234,7 @@ TUtf16Index::TCheckpoint TUtf16Index::AddCheckpoints(std::size_t from, std::size
       return {last, offset};
     }
     offset += UnitsIn(text, last, at);
-    before.push_back({at, offset});
+    into.push_back({at, offset});
     last = at;
   }
 }

@@ -17,10 +17,9 @@ class TUtf16Index {
  public:
   static constexpr std::size_t kStride = 16384;
 
-  // Indexes the whole text in one pass; stride is for tests to make it small.
+  // Indexes the whole text in one pass, a large one in parts at once; stride
+  // is for tests to make it small.
   explicit TUtf16Index(const TGapBuffer& text, std::size_t stride = kStride);
-  // The index of an empty text.
-  TUtf16Index() = default;
 
   // The units of the whole text, and of the bytes [from, to).
   std::size_t Units() const { return units; }
@@ -43,9 +42,10 @@ class TUtf16Index {
   TCheckpoint LastAtMost(std::size_t value, bool byOffset) const;
   TCheckpoint AfterAt(std::size_t index) const;
   void SplitAt(std::size_t position);
-  TCheckpoint AddCheckpoints(std::size_t from, std::size_t to, const TGapBuffer& text);
+  TCheckpoint AddCheckpoints(TCheckpoint from, std::size_t to, const TGapBuffer& text,
+                             std::vector<TCheckpoint>& into) const;
 
-  std::size_t stride = kStride;
+  std::size_t stride;
   std::size_t size = 0;
   std::size_t units = 0;
   // Ascending positions up to the split.

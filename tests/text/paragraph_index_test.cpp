@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -194,6 +195,53 @@ TEST(TParagraphIndexModel, RandomLongErasesMatchTheRecount) {
       Apply(step % 2 == 0 ? Cut(position, count) : Erase(position, count), body, model);
       ExpectLinesOf(body, model);
     }
+  }
+}
+
+// The places where a large body's index is cut into parts, built at once:
+// its halves, thirds and quarters. The size is a multiple of twelve, so
+// that each is exact.
+constexpr std::size_t kLargeSize = (std::size_t{64} << 20) / 12 * 12;
+constexpr std::size_t kPartCuts[] = {kLargeSize / 4, kLargeSize / 3, kLargeSize / 2,
+                                     2 * kLargeSize / 3, 3 * kLargeSize / 4};
+
+// Lines of a thousand bytes, and at each cut a line break that the cut parts:
+// a CR at a part's end with its LF the next part's first byte, alone or
+// inside a run of empty lines, or a lone CR there and a pair after it. The
+// paragraph starts are the plain string's, around the cuts and after edits
+// there.
+TEST(TParagraphIndexModel, ALargeBodyBuiltInPartsMatchesTheRecount) {
+  std::string text(kLargeSize, 'x');
+  for (std::size_t q = 998; q + 1 < text.size(); q += 1000) {
+    text.replace(q, 2, "\r\n");
+  }
+  const std::string kAtCuts[] = {Repeated("\r\n", 40), "\r\r\n", "\r\n"};
+  for (std::size_t k = 0; k < std::size(kPartCuts); ++k) {
+    const std::string& breaks = kAtCuts[k % std::size(kAtCuts)];
+    const std::size_t start =
+        breaks == "\r\r\n" ? kPartCuts[k] - 1 : kPartCuts[k] - breaks.size() / 2 - 1;
+    text.replace(start, breaks.size(), breaks);
+  }
+  TBodyText body{text};
+  std::string model = text;
+  for (int round = 0; round < 2; ++round) {
+    const std::vector<std::size_t> starts = LineStarts(model);
+    const TParagraphIndex& lines = body.Paragraphs();
+    ASSERT_EQ(lines.ParagraphCount(), starts.size());
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+      ASSERT_EQ(lines.ParagraphStart(line), starts[line]) << "line " << line;
+    }
+    for (const std::size_t cut : kPartCuts) {
+      for (std::size_t position = cut - 50; position < cut + 50; ++position) {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), position);
+        ASSERT_EQ(lines.ParagraphOf(position), static_cast<std::size_t>(next - starts.begin()) - 1)
+            << "position " << position;
+      }
+    }
+    // Edits at the cuts: a pair broken, one made, and lines taken out across one.
+    Apply(Insert(kPartCuts[0], "y"), body, model);
+    Apply(Insert(kPartCuts[2] + 20, "\r\n"), body, model);
+    Apply(Erase(kPartCuts[4] - 3000, 6000), body, model);
   }
 }
 
