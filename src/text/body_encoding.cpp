@@ -178,25 +178,19 @@ std::size_t UndecodableRunEnd(std::string_view bytes, std::size_t at) {
   return at;
 }
 
-// Strict UTF-8 is known by the check alone. Otherwise two passes, so that the
-// text is allocated once at its exact size: a body of undecodable bytes
-// triples, and a string grown as it is written would hold up to twice that
-// while it doubles.
-std::string DecodedUtf8(std::string bytes) {
-  if (ValidUtf8(bytes)) {
-    return bytes;
-  }
+// The undecodable bytes of the bytes, each of which becomes an escape.
+std::size_t UndecodableIn(std::string_view bytes) {
   std::size_t undecodable = 0;
   for (std::size_t at = NextUndecodable(bytes, 0); at < bytes.size();) {
     const std::size_t end = UndecodableRunEnd(bytes, at);
     undecodable += end - at;
     at = NextUndecodable(bytes, end);
   }
-  if (undecodable == 0) {
-    return bytes;
-  }
-  std::string text = SizedText(bytes.size() + 2 * undecodable, bytes.capacity() - bytes.size());
-  char* out = text.data();
+  return undecodable;
+}
+
+// The bytes with each undecodable one escaped, written where out points.
+void WriteDecoded(std::string_view bytes, char* out) {
   std::size_t copied = 0;
   for (std::size_t at = NextUndecodable(bytes, 0); at < bytes.size();) {
     out = std::copy(bytes.data() + copied, bytes.data() + at, out);
@@ -205,6 +199,36 @@ std::string DecodedUtf8(std::string bytes) {
     at = NextUndecodable(bytes, copied);
   }
   std::copy(bytes.data() + copied, bytes.data() + bytes.size(), out);
+}
+
+// Two passes, so that the text is allocated once at its exact size: a body
+// of undecodable bytes triples, and a string grown as it is written would
+// hold up to twice that while it doubles. A large body takes both in parts
+// at once, none starting inside a character: whether a byte decodes depends
+// only on the bytes of its own sequence, so each part decodes as it would
+// within the whole, and its escapes tell where its text goes.
+std::string DecodedUtf8(std::string bytes) {
+  const std::size_t parts = PartsFor(bytes.size(), kLeastCheckedPart);
+  const std::vector<std::size_t> starts =
+      CharacterAlignedParts(bytes.size(), parts, [&bytes](std::size_t at) { return bytes[at]; });
+  const auto part = [&](std::size_t index) {
+    return std::string_view(bytes).substr(starts[index], starts[index + 1] - starts[index]);
+  };
+  std::vector<std::size_t> undecodable(parts);
+  RunAtOnce(parts, [&](std::size_t index) { undecodable[index] = UndecodableIn(part(index)); });
+  std::vector<std::size_t> outputStarts(parts);
+  std::size_t escapedBefore = 0;
+  for (std::size_t index = 0; index < parts; ++index) {
+    outputStarts[index] = starts[index] + 2 * escapedBefore;
+    escapedBefore += undecodable[index];
+  }
+  if (escapedBefore == 0) {
+    return bytes;
+  }
+  std::string text = SizedText(bytes.size() + 2 * escapedBefore, bytes.capacity() - bytes.size());
+  RunAtOnce(parts, [&](std::size_t index) {
+    WriteDecoded(part(index), text.data() + outputStarts[index]);
+  });
   return text;
 }
 

@@ -259,6 +259,29 @@ TEST(TBodyEncodingRoundTrip, ALargeBodyDecodesAsReadByteByByteWhereverItsFaultIs
   }
 }
 
+// A large body with undecodable bytes throughout, a run of them on either
+// side of every cut: it decodes in parts as a whole, each part's escapes
+// where a byte-by-byte reading puts them. Each round of the pattern starts
+// with an ASCII byte, so the rounds decode alike.
+TEST(TBodyEncodingRoundTrip, ALargeBodyOfUndecodableBytesDecodesAsReadByteByByte) {
+  const TCodePage codePage("UTF-8");
+  constexpr std::string_view kRound =
+      "a\xff\xfe\x80\xc3\xa9\xe2\x82\xf0\x9f\x98\x80\xed\xa0\x80\xc0\xaf";
+  const std::string decodedRound = DecodedByteByByte(kRound, codePage);
+  constexpr std::size_t kRounds = (std::size_t{64} << 20) / kRound.size();
+  std::string body;
+  body.reserve(kRounds * kRound.size());
+  std::string expected;
+  expected.reserve(kRounds * decodedRound.size());
+  for (std::size_t round = 0; round < kRounds; ++round) {
+    body += kRound;
+    expected += decodedRound;
+  }
+  const std::string text = TBodyEncoding(codePage).Decoded(std::move(body));
+  ASSERT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected);
+}
+
 // Send writes a body that needs no conversion from where it stands; one with an
 // escaped byte, or in a single-byte set, goes through the storage.
 TEST(TBodyEncodingRoundTrip, ABodyThatNeedsNoConversionGoesOutWithoutACopy) {
