@@ -70,6 +70,9 @@ void TApplication::Initialize(const std::string& name, TEndStatuses statuses) {
   SkipHopelessBusLookup();
   qtApplication = std::make_unique<QApplication>(qtArgc, qtArgv);
   StopCollectingPlatformMessages();
+  if (SessionBusKnown(BusEnvironment())) {
+    sessionBus.Start();
+  }
   SetDesktopIdentity();
   // The end is the form's close or Terminate(), never a box closing last.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -80,6 +83,9 @@ void TApplication::SetTitle(std::u16string_view value) {
 }
 
 int TApplication::Run() {
+  // The window's first text has started the accessibility bridge, which has
+  // waited for the connection already.
+  sessionBus.Wait();
   if (terminated || !qtApplication) {
     return exitStatus;
   }
@@ -142,6 +148,7 @@ void TApplication::ShowErrorBox(const std::u16string& text) {
                  QString::fromStdU16String(text).toLocal8Bit().constData());
     return;
   }
+  sessionBus.Wait();
   SetWindowIcon();
   QWidget* parent = mainForm && mainForm->Visible() ? mainForm->Widget() : nullptr;
   QMessageBox box(QMessageBox::Critical, ToQString(title), Breakable(text), QMessageBox::Ok,

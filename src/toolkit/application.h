@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "toolkit/form.h"
+#include "toolkit/session_bus_connection.h"
 
 class QApplication;
 
@@ -50,6 +51,10 @@ class TApplication {
   // was asked for before, without showing anything. Returns the status of the
   // first end request.
   int Run();
+  // Returns once the connection to the session bus that Initialize starts is
+  // made. Run and the error box wait for it themselves; a process that ends
+  // otherwise, as a test does, calls this before.
+  void AwaitSessionBus() { sessionBus.Wait(); }
   void Terminate(int status);
   // Closing the main form ends the program with the status handed in for it.
   void TerminateOnClose() { Terminate(endStatuses.closed); }
@@ -76,6 +81,7 @@ class TApplication {
   char* qtArgv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> qtApplication;
   std::unique_ptr<TForm> mainForm;
+  TSessionBusConnection sessionBus;
   std::u16string title;
   TErrorPresenter errorPresenter;
   TErrorWording errorWording;

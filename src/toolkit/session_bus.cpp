@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr const char* kNoBus = "disabled:";
+
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -69,6 +71,13 @@ bool AutolaunchCannotFindABus(const TBusEnvironment& environment) {
 void SkipHopelessBusLookup() {
   if (AutolaunchCannotFindABus(BusEnvironment())) {
     // No transport has this name: libdbus fails at once, without a process.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", kNoBus, 1);
   }
+}
+
+bool SessionBusKnown(const TBusEnvironment& environment) {
+  if (!environment.address.empty()) {
+    return environment.address != kNoBus;
+  }
+  return !environment.runtimeDirectory.empty() && IsSocket(environment.runtimeDirectory + "/bus");
 }

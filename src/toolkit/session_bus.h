@@ -30,3 +30,7 @@ bool AutolaunchCannotFindABus(const TBusEnvironment& environment);
 // where no bus can be found, tells libdbus that there is none, so that it never
 // forks to look for one.
 void SkipHopelessBusLookup();
+
+// Whether a session bus is named by the environment or listens in the
+// runtime directory, so that connecting to it can be done ahead.
+bool SessionBusKnown(const TBusEnvironment& environment);

@@ -24,6 +24,7 @@ class TQtEnvironment : public ::testing::Environment {
         program, {.closed = ExitStatus::Success, .noDisplay = ExitStatus::StartupIoError});
     Application->SetErrorWording(ErrorWording(*FindLanguage("E")));
   }
+  void TearDown() override { Application->AwaitSessionBus(); }
 
  private:
   std::string program;

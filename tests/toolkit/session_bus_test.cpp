@@ -1,7 +1,8 @@
 // Whether the start-up skips libdbus's search for a session bus: only where
 // that search would run dbus-launch and no dbus-launch is installed. Every
 // other way libdbus finds a bus (the address, the runtime directory's socket,
-// an installed dbus-launch) stays as it was.
+// an installed dbus-launch) stays as it was. The connection is made ahead
+// only to a bus that is there: named, or listening in the runtime directory.
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -37,6 +38,7 @@ struct TCase {
   const char* path = "@/bin";
   std::vector<TPlanted> planted = {};
   bool skipped;
+  bool known = false;
 };
 
 void Plant(const fs::path& where, TEntry entry) {
@@ -68,11 +70,16 @@ std::string Expanded(std::string text, const std::string& root) {
 
 const TCase kCases[] = {
     {.name = "nothing to find", .skipped = true},
-    {.name = "an address is given", .address = "unix:path=/run/user/1000/bus", .skipped = false},
+    {.name = "an address is given",
+     .address = "unix:path=/run/user/1000/bus",
+     .skipped = false,
+     .known = true},
+    {.name = "the address that names none", .address = "disabled:", .skipped = false},
     {.name = "no display: libdbus does not fork", .display = false, .skipped = false},
     {.name = "the runtime directory holds the bus",
      .planted = {{"run/bus", TEntry::Socket}},
-     .skipped = false},
+     .skipped = false,
+     .known = true},
     {.name = "a file named bus is no bus", .planted = {{"run/bus", TEntry::File}}, .skipped = true},
     {.name = "no runtime directory", .runtimeDirectory = false, .skipped = true},
     {.name = "dbus-launch in libdbus's directory",
@@ -90,7 +97,7 @@ const TCase kCases[] = {
      .skipped = true},
 };
 
-TEST(SessionBus, TheLookupIsSkippedOnlyWhereItCannotFindABus) {
+TEST(SessionBus, TheLookupIsSkippedOnlyWhereItCannotFindABusAndAKnownBusIsConnectedAhead) {
   TTempDirectory directory;
   const std::string root = directory.Path().string();
   for (const TCase& test : kCases) {
@@ -107,6 +114,7 @@ TEST(SessionBus, TheLookupIsSkippedOnlyWhereItCannotFindABus) {
         .path = Expanded(test.path, root),
         .libdbusDirectory = root + "/libdbus"};
     EXPECT_EQ(AutolaunchCannotFindABus(environment), test.skipped) << test.name;
+    EXPECT_EQ(SessionBusKnown(environment), test.known) << test.name;
   }
 }
 
