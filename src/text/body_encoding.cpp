@@ -74,7 +74,7 @@ std::size_t NextUndecodable(std::string_view bytes, std::size_t at) {
 }
 
 // Below this a part of the check costs more in its thread than it saves.
-constexpr std::size_t kLeastCheckedPart = std::size_t{16} << 20;
+constexpr std::size_t kLeastCheckedPart = std::size_t{8} << 20;
 
 // Whether the bytes need no work in a UTF-8 locale: strict UTF-8 throughout.
 // A large body is checked in parts at once, none starting inside a
