@@ -1,4 +1,4 @@
-// PopulatePages: madvise(MADV_POPULATE_WRITE) on the buffer's whole pages,
+// TPagesMadePresent: madvise(MADV_POPULATE_WRITE) on the buffer's whole pages,
 // shared out among cores, since one thread's faults are bound by the kernel's
 // allocating and clearing of each page. The kernel's huge pages were tried for
 // the same end and left: on a virtual machine that hands freed memory back to
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 #include "runtime/parallel_work.h"
 
@@ -20,9 +21,14 @@ namespace {
 // Below this a part's thread costs more than it saves.
 constexpr std::size_t kLeastPart = std::size_t{32} << 20;
 
+void Populate(std::uintptr_t first, std::size_t size) {
+  // A refusal leaves the pages to the faults, which is all it can change.
+  madvise(reinterpret_cast<void*>(first), size, MADV_POPULATE_WRITE);
+}
+
 }  // namespace
 
-void PopulatePages(char* data, std::size_t size) {
+TPagesMadePresent::TPagesMadePresent(char* data, std::size_t size) {
   static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (start + page - 1) & ~(page - 1);
@@ -33,13 +39,24 @@ void PopulatePages(char* data, std::size_t size) {
   const std::size_t whole = end - first;
   const std::size_t parts = PartsFor(whole, kLeastPart);
   const std::size_t part = (whole / parts + page - 1) & ~(page - 1);
-  RunAtOnce(parts, [first, whole, part](std::size_t index) {
-    const std::size_t offset = index * part;
-    if (offset >= whole) {
-      return;
+  for (std::size_t offset = part; offset < whole; offset += part) {
+    const std::size_t length = std::min(part, whole - offset);
+    try {
+      helpers.emplace_back(Populate, first + offset, length);
+    } catch (const std::system_error&) {
+      Populate(first + offset, length);
     }
-    // A refusal leaves the pages to the faults, which is all it can change.
-    madvise(reinterpret_cast<void*>(first + offset), std::min(part, whole - offset),
-            MADV_POPULATE_WRITE);
-  });
+  }
+  Populate(first, std::min(part, whole));
+}
+
+void TPagesMadePresent::Wait() {
+  for (std::thread& helper : helpers) {
+    helper.join();
+  }
+  helpers.clear();
+}
+
+void PopulatePages(char* data, std::size_t size) {
+  TPagesMadePresent(data, size).Wait();
 }

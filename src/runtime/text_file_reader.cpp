@@ -86,36 +86,42 @@ std::string TTextFileReader::ReadToEnd(std::size_t room) {
     // One spare byte lets the read that meets the end do so without a regrowth.
     const long long expected = std::clamp(file.Size() - bytesRead, 0LL, kMaxSizeHint);
     text.reserve(buffer.size() - position + static_cast<size_t>(expected) + 1 + room);
-    PopulatePages(text.data(), text.capacity());
   }
+  // The reads below fill the text from its start while its later pages are
+  // made present.
+  TPagesMadePresent present(text.data(), endSeen ? 0 : text.capacity());
   text.assign(buffer, position);
   buffer.clear();
   buffer.shrink_to_fit();
   position = 0;
   if (!endSeen) {
-    AppendRestOfFile(text);
+    AppendRestOfFile(text, present);
   }
   return text;
 }
 
-void TTextFileReader::AppendRestOfFile(std::string& text) {
+// Each read's room is added to the text just before it, its zeros written
+// while they can stay in the cache for the read that replaces them.
+void TTextFileReader::AppendRestOfFile(std::string& text, TPagesMadePresent& present) {
   size_t filled = text.size();
-  text.resize(text.capacity());
   while (true) {
-    if (filled == text.size()) {
-      text.resize(std::max(text.size() * 2, filled + BufferSize));
+    if (filled == text.capacity()) {
+      // A file longer than its size said: the text moves as it grows.
+      present.Wait();
+      text.reserve(std::max(text.capacity() * 2, filled + BufferSize));
     }
-    const size_t count =
-        file.ReadSome(text.data() + filled, std::min(kReadStep, text.size() - filled));
+    const size_t step = std::min(kReadStep, text.capacity() - filled);
+    text.resize(filled + step);
+    const size_t count = file.ReadSome(text.data() + filled, step);
     bytesRead += static_cast<long long>(count);
     const size_t kept = BytesBeforeEndMark(text.data() + filled, count);
     filled += kept;
+    text.resize(filled);
     if (count == 0 || kept < count) {
       break;
     }
   }
   endSeen = true;
-  text.resize(filled);
 }
 
 void TTextFileReader::Close() {

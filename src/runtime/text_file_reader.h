@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/file_handle.h"
+#include "runtime/page_population.h"
 
 class TTextFileReader {
  public:
@@ -34,8 +35,9 @@ class TTextFileReader {
 
  private:
   bool Fill();
-  // Reads the file from where the buffer ended straight into text.
-  void AppendRestOfFile(std::string& text);
+  // Reads the file from where the buffer ended straight into text, whose
+  // pages present is making present.
+  void AppendRestOfFile(std::string& text, TPagesMadePresent& present);
 
   TFileHandle file;
   std::string buffer;

@@ -154,6 +154,22 @@ TEST_F(TTextFileReaderTest, ShortReadsAndAWrongSizeChangeNothing) {
   }
 }
 
+// A large file's pages are made present while it is read; one longer than
+// its size said moves its text as it grows past them, after they are done.
+TEST_F(TTextFileReaderTest, ALargeFileLongerThanItsSizeSaidIsReadWhole) {
+  std::string rest(80u << 20, 'r');
+  for (size_t index = 0; index < rest.size(); index += 4093) {
+    rest[index] = static_cast<char>('a' + index % 26);
+  }
+  const std::string path = Write("head\r\n" + rest);
+  TStingyCalls calls(size_t{1} << 30, 64LL << 20);
+  TScopedSystemCalls installed(calls);
+  TTextFileReader reader(path);
+  ASSERT_EQ(reader.ReadLine(), "head");
+  EXPECT_TRUE(reader.ReadToEnd() == rest);
+  EXPECT_TRUE(reader.Eof());
+}
+
 TEST_F(TTextFileReaderTest, FailuresRaiseInOutErrors) {
   EXPECT_THROW(TTextFileReader((directory.Path() / "missing").string()), EInOutError);
 
