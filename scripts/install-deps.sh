@@ -5,7 +5,8 @@
 set -euo pipefail
 
 # Build, program, unit, window and end-to-end tests, and the reader's fuzz target.
-# xclip stands in for another program on the X clipboard and primary selection.
+# xclip stands in for another program on the X clipboard and primary selection;
+# xmodmap gives a test session's keyboard the characters a test types.
 # weston and Qt's Wayland platform plugin run the main path under a real compositor.
 # Qt's private headers let the body's accessibility tests switch accessibility on
 # without a screen reader.
@@ -13,7 +14,7 @@ packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev
   qt6-base-dev qt6-base-private-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
-  xvfb xauth xdotool openbox x11-utils xclip
+  xvfb xauth xdotool openbox x11-utils x11-xserver-utils xclip
   weston qt6-wayland
   locales
   clang libclang-rt-14-dev

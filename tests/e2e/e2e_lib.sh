@@ -114,7 +114,10 @@ ExpectEnd() {
 ExpectErrorBox() {
   RequireX ExpectErrorBox
   timeout 10 xdotool search --all --sync --onlyvisible --pid "$programPid" --name '^Veltrane Mail$' \
-    >/dev/null || Fail "no error box appeared: $1"
+    >/dev/null && return 0
+  local state="the program had ended"
+  kill -0 "$programPid" 2>/dev/null && state="the program still runs"
+  Fail "no error box appeared: $1; $state; standard error: $(ProgramErrors)"
 }
 
 # Gives the window the focus again once a box has closed.
@@ -136,6 +139,23 @@ Keys() {
 Type() {
   xdotool type --delay 40 "$1"
   sleep 0.3
+}
+
+# MapKeysyms KEYSYM...: gives each keysym a key of its own, one that has none,
+# for the rest of the session, before the program starts. For a character
+# the keyboard lacks, xdotool binds a spare key to it, presses it and unbinds
+# it at once; a program that reads the changed keymap only after the unbinding
+# sees a key without a character, and the character is lost.
+MapKeysyms() {
+  RequireX MapKeysyms
+  local keycodes
+  mapfile -t keycodes < <(xmodmap -pke | awk 'NF == 3 { print $2 }' | tail -n $#)
+  [[ ${#keycodes[@]} -eq $# ]] || Fail "the keyboard has no $# keys without a character"
+  local index=0 keysym
+  for keysym in "$@"; do
+    xmodmap -e "keycode ${keycodes[index]} = $keysym"
+    index=$((index + 1))
+  done
 }
 
 # WriteMessage FILE SENDER RECIPIENT... -- BODY (printf escapes in every part).

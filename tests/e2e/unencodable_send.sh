@@ -23,6 +23,7 @@ InLocale() {
 }
 
 # Latin-1: a euro sign, a CJK character and an emoji typed into the reply.
+MapKeysyms EuroSign U65E5 U1F600
 WriteMessage "$scratch/latin1.vtmsg" 'anna.berg@example.org' 'you@example.org' -- 'Gr\xfc\xdfe'
 outbox=$scratch/outbox-latin1
 mkdir "$outbox"
