@@ -39,6 +39,8 @@ TPagesMadePresent::TPagesMadePresent(char* data, std::size_t size) {
   const std::size_t whole = end - first;
   const std::size_t parts = PartsFor(whole, kLeastPart);
   const std::size_t part = (whole / parts + page - 1) & ~(page - 1);
+  // Reserved before any thread starts, so that no growth can fail after.
+  helpers.reserve(parts);
   for (std::size_t offset = part; offset < whole; offset += part) {
     const std::size_t length = std::min(part, whole - offset);
     try {

@@ -7,6 +7,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -26,10 +27,23 @@ std::size_t UsableCores() {
   return static_cast<std::size_t>(std::max(CPU_COUNT(&cores), 1));
 }
 
+// 0 where no test has set a count.
+std::atomic<std::size_t> coresForTests{0};
+
 }  // namespace
 
+TCoresForTests::TCoresForTests(std::size_t cores) {
+  coresForTests = std::max<std::size_t>(cores, 1);
+}
+
+TCoresForTests::~TCoresForTests() {
+  coresForTests = 0;
+}
+
 std::size_t PartsFor(std::size_t size, std::size_t leastPart) {
-  static const std::size_t cores = UsableCores();
+  static const std::size_t usable = UsableCores();
+  const std::size_t set = coresForTests;
+  const std::size_t cores = set != 0 ? set : usable;
   const std::size_t worth = leastPart == 0 ? 1 : size / leastPart;
   return std::clamp<std::size_t>(worth, 1, std::min(kMostParts, cores));
 }
@@ -43,8 +57,12 @@ void RunAtOnce(std::size_t parts, const std::function<void(std::size_t)>& work) 
       failures[part] = std::current_exception();
     }
   };
+  // Reserved before any thread starts: a vector that failed to grow would
+  // leave threads running that nothing joins.
   std::vector<std::thread> helpers;
+  helpers.reserve(parts);
   std::vector<std::size_t> leftOver;
+  leftOver.reserve(parts);
   for (std::size_t part = 1; part < parts; ++part) {
     try {
       helpers.emplace_back(run, part);

@@ -22,13 +22,15 @@ TParagraphIndex::TParagraphIndex(const TGapBuffer& text, std::size_t blockPairs)
     : size(text.Size()), most(std::clamp<std::size_t>(blockPairs, 1, TPositionBlocks::kMost)) {
   const std::size_t parts = PartsFor(size, kLeastPart);
   std::vector<TParagraphIndex> found(parts - 1);
-  RunAtOnce(parts, [&](std::size_t part) {
-    const std::size_t from = part * (size / parts);
-    const std::size_t to = part + 1 == parts ? size : from + size / parts;
-    TParagraphIndex& index = part == 0 ? *this : found[part - 1];
+  for (TParagraphIndex& index : found) {
     index.size = size;
     index.most = most;
-    index.AddPairs(from, to, text);
+  }
+  const std::size_t whole = size;
+  RunAtOnce(parts, [&](std::size_t part) {
+    const std::size_t from = part * (whole / parts);
+    const std::size_t to = part + 1 == parts ? whole : from + whole / parts;
+    (part == 0 ? *this : found[part - 1]).AddPairs(from, to, text);
   });
   for (const TParagraphIndex& index : found) {
     for (std::size_t block = 0; block < index.before.Heads().size(); ++block) {

@@ -147,7 +147,7 @@ Type() {
 # it at once; a program that reads the changed keymap only after the unbinding
 # sees a key without a character, and the character is lost.
 MapKeysyms() {
-  RequireX MapKeysyms
+  $onWayland && Fail "MapKeysyms binds keys of the X server, which a Wayland window does not read"
   local keycodes
   mapfile -t keycodes < <(xmodmap -pke | awk 'NF == 3 { print $2 }' | tail -n $#)
   [[ ${#keycodes[@]} -eq $# ]] || Fail "the keyboard has no $# keys without a character"

@@ -82,6 +82,12 @@ TEST(ParallelWork, ASmallPassIsOnePartAndALargeOneAFewAtMost) {
   EXPECT_GE(most, 1u);
   EXPECT_LE(most, 4u);
   EXPECT_LE(PartsFor(3 << 20, 1 << 20), std::min<std::size_t>(most, 3));
+  {
+    const TCoresForTests cores(3);
+    EXPECT_EQ(PartsFor(std::size_t{1} << 40, 1 << 20), 3u);
+    EXPECT_EQ(PartsFor(2 << 20, 1 << 20), 2u);
+  }
+  EXPECT_EQ(PartsFor(std::size_t{1} << 40, 1 << 20), most);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "case_name.h"
 #include "runtime/errors.h"
+#include "runtime/parallel_work.h"
 #include "text/utf8_bytes.h"
 
 namespace {
@@ -214,13 +215,34 @@ TEST(TBodyEncodingRoundTrip, SequencesAtEveryOffsetOfABlockDecodeAsReadByteByByt
   }
 }
 
-// A large body is checked in parts at once, cut where characters start. A
-// body of four-byte characters after one ASCII byte, so that a cut at any
-// quarter, third or half falls inside a character, with one fault near a
+// The fault written a byte before the place of a cut, at it and a byte after
+// it: only the whole characters around the fault change, as a byte-by-byte
+// reading of them gives.
+void ExpectFaultDecodedAlone(const TBodyEncoding& encoding, const std::string& strict,
+                             std::string_view fault, std::size_t cutAt) {
+  const TCodePage codePage("UTF-8");
+  for (int shift = -1; shift <= 1; ++shift) {
+    const std::size_t at = cutAt + shift;
+    std::string body = strict;
+    body.replace(at, fault.size(), fault);
+    const std::size_t from = at - (at - 1) % 4 - 8;
+    const std::size_t to = from + 8 + ((fault.size() + 3) / 4 + 2) * 4;
+    const std::string around = DecodedByteByByte(body.substr(from, to - from), codePage);
+    const std::string text = encoding.Decoded(std::move(body));
+    SCOPED_TRACE(testing::PrintToString(std::string(fault)) + " at " + std::to_string(at));
+    ASSERT_EQ(text.size(), strict.size() - (to - from) + around.size());
+    EXPECT_EQ(std::string_view(text).substr(from, around.size()), around);
+    EXPECT_TRUE(std::string_view(text).substr(0, from) == std::string_view(strict).substr(0, from));
+    EXPECT_TRUE(std::string_view(text).substr(from + around.size()) ==
+                std::string_view(strict).substr(to));
+  }
+}
+
+// A large body is checked in parts at once, cut where characters start, in
+// two, three and four parts. A body of four-byte characters after one ASCII
+// byte, so that every cut falls inside a character, with one fault near a
 // cut: a character broken by an ASCII byte, or a run of continuation bytes
-// that a cut would have to step over. Only the bytes around the fault
-// change, as a byte-by-byte reading of them gives; a strict body is taken
-// over as it is.
+// that a cut would have to step over. A strict body is taken over as it is.
 TEST(TBodyEncodingRoundTrip, ALargeBodyDecodesAsReadByteByByteWhereverItsFaultIs) {
   const TCodePage codePage("UTF-8");
   const TBodyEncoding encoding(codePage);
@@ -235,32 +257,19 @@ TEST(TBodyEncodingRoundTrip, ALargeBodyDecodesAsReadByteByByteWhereverItsFaultIs
     EXPECT_EQ(encoding.Decoded(std::move(whole)).data(), bytes);
   }
   constexpr std::string_view kFaults[] = {"A", "\x80\x80\x80\x80\x80\x80\x80\x80\x80"};
-  constexpr std::size_t kCuts[][2] = {{1, 4}, {1, 3}, {1, 2}, {3, 4}};
-  for (const std::string_view fault : kFaults) {
-    for (const auto& [numerator, denominator] : kCuts) {
-      for (int shift = -1; shift <= 1; ++shift) {
-        const std::size_t at = numerator * (strict.size() / denominator) + shift;
-        std::string body = strict;
-        body.replace(at, fault.size(), fault);
-        // Whole characters on either side of the fault stay as they were.
-        const std::size_t from = at - (at - 1) % 4 - 8;
-        const std::size_t to = from + 8 + ((fault.size() + 3) / 4 + 2) * 4;
-        const std::string around = DecodedByteByByte(body.substr(from, to - from), codePage);
-        const std::string text = encoding.Decoded(std::move(body));
-        SCOPED_TRACE(testing::PrintToString(std::string(fault)) + " at " + std::to_string(at));
-        ASSERT_EQ(text.size(), strict.size() - (to - from) + around.size());
-        EXPECT_EQ(std::string_view(text).substr(from, around.size()), around);
-        EXPECT_TRUE(std::string_view(text).substr(0, from) ==
-                    std::string_view(strict).substr(0, from));
-        EXPECT_TRUE(std::string_view(text).substr(from + around.size()) ==
-                    std::string_view(strict).substr(to));
+  for (std::size_t parts = 2; parts <= 4; ++parts) {
+    SCOPED_TRACE(std::to_string(parts) + " parts");
+    const TCoresForTests cores(parts);
+    for (const std::string_view fault : kFaults) {
+      for (std::size_t cut = 1; cut < parts; ++cut) {
+        ExpectFaultDecodedAlone(encoding, strict, fault, cut * (strict.size() / parts));
       }
     }
   }
 }
 
 // A large body with undecodable bytes throughout, a run of them on either
-// side of every cut: it decodes in parts as a whole, each part's escapes
+// side of every cut: it decodes in one to four parts as a whole, each part's escapes
 // where a byte-by-byte reading puts them. Each round of the pattern starts
 // with an ASCII byte, so the rounds decode alike.
 TEST(TBodyEncodingRoundTrip, ALargeBodyOfUndecodableBytesDecodesAsReadByteByByte) {
@@ -277,9 +286,13 @@ TEST(TBodyEncodingRoundTrip, ALargeBodyOfUndecodableBytesDecodesAsReadByteByByte
     body += kRound;
     expected += decodedRound;
   }
-  const std::string text = TBodyEncoding(codePage).Decoded(std::move(body));
-  ASSERT_EQ(text.size(), expected.size());
-  EXPECT_TRUE(text == expected);
+  for (std::size_t parts = 1; parts <= 4; ++parts) {
+    SCOPED_TRACE(std::to_string(parts) + " parts");
+    const TCoresForTests cores(parts);
+    const std::string text = TBodyEncoding(codePage).Decoded(std::string(body));
+    ASSERT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected);
+  }
 }
 
 // Send writes a body that needs no conversion from where it stands; one with an

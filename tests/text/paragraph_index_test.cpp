@@ -17,6 +17,7 @@
 
 #include "case_name.h"
 #include "edit_steps.h"
+#include "runtime/parallel_work.h"
 
 namespace {
 
@@ -198,8 +199,8 @@ TEST(TParagraphIndexModel, RandomLongErasesMatchTheRecount) {
   }
 }
 
-// The places where a large body's index is cut into parts, built at once:
-// its halves, thirds and quarters. The size is a multiple of twelve, so
+// The places where a large body's index is cut into two, three or four
+// parts, built at once: its halves, thirds and quarters. The size is a multiple of twelve, so
 // that each is exact.
 constexpr std::size_t kLargeSize = (std::size_t{64} << 20) / 12 * 12;
 constexpr std::size_t kPartCuts[] = {kLargeSize / 4, kLargeSize / 3, kLargeSize / 2,
@@ -222,26 +223,31 @@ TEST(TParagraphIndexModel, ALargeBodyBuiltInPartsMatchesTheRecount) {
         breaks == "\r\r\n" ? kPartCuts[k] - 1 : kPartCuts[k] - breaks.size() / 2 - 1;
     text.replace(start, breaks.size(), breaks);
   }
-  TBodyText body{text};
-  std::string model = text;
-  for (int round = 0; round < 2; ++round) {
-    const std::vector<std::size_t> starts = LineStarts(model);
-    const TParagraphIndex& lines = body.Paragraphs();
-    ASSERT_EQ(lines.ParagraphCount(), starts.size());
-    for (std::size_t line = 0; line < starts.size(); ++line) {
-      ASSERT_EQ(lines.ParagraphStart(line), starts[line]) << "line " << line;
-    }
-    for (const std::size_t cut : kPartCuts) {
-      for (std::size_t position = cut - 50; position < cut + 50; ++position) {
-        const auto next = std::upper_bound(starts.begin(), starts.end(), position);
-        ASSERT_EQ(lines.ParagraphOf(position), static_cast<std::size_t>(next - starts.begin()) - 1)
-            << "position " << position;
+  for (std::size_t parts = 2; parts <= 4; ++parts) {
+    SCOPED_TRACE(std::to_string(parts) + " parts");
+    const TCoresForTests cores(parts);
+    TBodyText body{text};
+    std::string model = text;
+    for (int round = 0; round < 2; ++round) {
+      const std::vector<std::size_t> starts = LineStarts(model);
+      const TParagraphIndex& lines = body.Paragraphs();
+      ASSERT_EQ(lines.ParagraphCount(), starts.size());
+      for (std::size_t line = 0; line < starts.size(); ++line) {
+        ASSERT_EQ(lines.ParagraphStart(line), starts[line]) << "line " << line;
       }
+      for (const std::size_t cut : kPartCuts) {
+        for (std::size_t position = cut - 50; position < cut + 50; ++position) {
+          const auto next = std::upper_bound(starts.begin(), starts.end(), position);
+          ASSERT_EQ(lines.ParagraphOf(position),
+                    static_cast<std::size_t>(next - starts.begin()) - 1)
+              << "position " << position;
+        }
+      }
+      // Edits at the cuts: a pair broken, one made, and lines taken out across one.
+      Apply(Insert(kPartCuts[0], "y"), body, model);
+      Apply(Insert(kPartCuts[2] + 20, "\r\n"), body, model);
+      Apply(Erase(kPartCuts[4] - 3000, 6000), body, model);
     }
-    // Edits at the cuts: a pair broken, one made, and lines taken out across one.
-    Apply(Insert(kPartCuts[0], "y"), body, model);
-    Apply(Insert(kPartCuts[2] + 20, "\r\n"), body, model);
-    Apply(Erase(kPartCuts[4] - 3000, 6000), body, model);
   }
 }
 
