@@ -76,20 +76,29 @@ std::size_t NextUndecodable(std::string_view bytes, std::size_t at) {
 // Below this a part of the check costs more in its thread than it saves.
 constexpr std::size_t kLeastCheckedPart = std::size_t{8} << 20;
 
-// Whether the bytes need no work in a UTF-8 locale: strict UTF-8 throughout.
-// A large body is checked in parts at once, none starting inside a
-// character, so the parts are all strict exactly when the whole is.
-bool ValidUtf8(std::string_view bytes) {
+// The bytes cut into the parts that a pass over them takes at once, none
+// starting inside a character: whether a byte decodes depends only on the
+// bytes of its own sequence, so each part decodes as it would within the
+// whole. A small body is one part.
+std::vector<std::string_view> CheckedParts(std::string_view bytes) {
   const std::size_t parts = PartsFor(bytes.size(), kLeastCheckedPart);
-  if (parts == 1) {
-    return NextUndecodable(bytes, 0) == bytes.size();
-  }
   const std::vector<std::size_t> starts =
       CharacterAlignedParts(bytes.size(), parts, [bytes](std::size_t at) { return bytes[at]; });
-  std::vector<char> strict(parts, 0);
-  RunAtOnce(parts, [&](std::size_t part) {
-    const std::string_view piece = bytes.substr(starts[part], starts[part + 1] - starts[part]);
-    strict[part] = NextUndecodable(piece, 0) == piece.size();
+  std::vector<std::string_view> pieces;
+  pieces.reserve(parts);
+  for (std::size_t part = 0; part < parts; ++part) {
+    pieces.push_back(bytes.substr(starts[part], starts[part + 1] - starts[part]));
+  }
+  return pieces;
+}
+
+// Whether the bytes need no work in a UTF-8 locale: strict UTF-8 throughout,
+// which the parts are exactly when the whole is.
+bool ValidUtf8(std::string_view bytes) {
+  const std::vector<std::string_view> pieces = CheckedParts(bytes);
+  std::vector<char> strict(pieces.size(), 0);
+  RunAtOnce(pieces.size(), [&](std::size_t part) {
+    strict[part] = NextUndecodable(pieces[part], 0) == pieces[part].size();
   });
   return std::all_of(strict.begin(), strict.end(), [](char each) { return each != 0; });
 }
@@ -204,30 +213,25 @@ void WriteDecoded(std::string_view bytes, char* out) {
 // Two passes, so that the text is allocated once at its exact size: a body
 // of undecodable bytes triples, and a string grown as it is written would
 // hold up to twice that while it doubles. A large body takes both in parts
-// at once, none starting inside a character: whether a byte decodes depends
-// only on the bytes of its own sequence, so each part decodes as it would
-// within the whole, and its escapes tell where its text goes.
+// at once, each part's escapes telling where its text goes.
 std::string DecodedUtf8(std::string bytes) {
-  const std::size_t parts = PartsFor(bytes.size(), kLeastCheckedPart);
-  const std::vector<std::size_t> starts =
-      CharacterAlignedParts(bytes.size(), parts, [&bytes](std::size_t at) { return bytes[at]; });
-  const auto part = [&](std::size_t index) {
-    return std::string_view(bytes).substr(starts[index], starts[index + 1] - starts[index]);
-  };
+  const std::vector<std::string_view> pieces = CheckedParts(bytes);
+  const std::size_t parts = pieces.size();
   std::vector<std::size_t> undecodable(parts);
-  RunAtOnce(parts, [&](std::size_t index) { undecodable[index] = UndecodableIn(part(index)); });
+  RunAtOnce(parts, [&](std::size_t part) { undecodable[part] = UndecodableIn(pieces[part]); });
   std::vector<std::size_t> outputStarts(parts);
   std::size_t escapedBefore = 0;
-  for (std::size_t index = 0; index < parts; ++index) {
-    outputStarts[index] = starts[index] + 2 * escapedBefore;
-    escapedBefore += undecodable[index];
+  for (std::size_t part = 0; part < parts; ++part) {
+    outputStarts[part] =
+        static_cast<std::size_t>(pieces[part].data() - bytes.data()) + 2 * escapedBefore;
+    escapedBefore += undecodable[part];
   }
   if (escapedBefore == 0) {
     return bytes;
   }
   std::string text = SizedText(bytes.size() + 2 * escapedBefore, bytes.capacity() - bytes.size());
-  RunAtOnce(parts, [&](std::size_t index) {
-    WriteDecoded(part(index), text.data() + outputStarts[index]);
+  RunAtOnce(parts, [&](std::size_t part) {
+    WriteDecoded(pieces[part], text.data() + outputStarts[part]);
   });
   return text;
 }
