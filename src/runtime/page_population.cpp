@@ -12,9 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
-
-#include "runtime/parallel_work.h"
 
 namespace {
 
@@ -39,24 +36,20 @@ TPagesMadePresent::TPagesMadePresent(char* data, std::size_t size) {
   const std::size_t whole = end - first;
   const std::size_t parts = PartsFor(whole, kLeastPart);
   const std::size_t part = (whole / parts + page - 1) & ~(page - 1);
-  // Reserved before any thread starts, so that no growth can fail after.
-  helpers.reserve(parts);
-  for (std::size_t offset = part; offset < whole; offset += part) {
-    const std::size_t length = std::min(part, whole - offset);
-    try {
-      helpers.emplace_back(Populate, first + offset, length);
-    } catch (const std::system_error&) {
-      Populate(first + offset, length);
-    }
-  }
-  Populate(first, std::min(part, whole));
+  const auto populatePart = [first, whole, part](std::size_t index) {
+    const std::size_t offset = index * part;
+    Populate(first + offset, std::min(part, whole - offset));
+  };
+  // Parts rounded up to whole pages may cover the buffer in fewer of them.
+  others.emplace((whole + part - 1) / part, populatePart);
+  populatePart(0);
 }
 
 void TPagesMadePresent::Wait() {
-  for (std::thread& helper : helpers) {
-    helper.join();
+  if (others) {
+    // Populate throws nothing.
+    others->Join();
   }
-  helpers.clear();
 }
 
 void PopulatePages(char* data, std::size_t size) {

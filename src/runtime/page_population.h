@@ -7,8 +7,9 @@
 // what it holds, so it may go on while the buffer is being written.
 
 #include <cstddef>
-#include <thread>
-#include <vector>
+#include <optional>
+
+#include "runtime/parallel_work.h"
 
 // The whole pages inside the size bytes at data made present in parts, the
 // first by the calling thread before the constructor returns, the others by
@@ -25,7 +26,7 @@ class TPagesMadePresent {
   void Wait();
 
  private:
-  std::vector<std::thread> helpers;
+  std::optional<TOtherParts> others;
 };
 
 // Makes the whole pages inside the size bytes at data present and writable,

@@ -1,4 +1,4 @@
-// PartsFor, RunAtOnce: plain threads, started for the one pass and joined
+// PartsFor, TOtherParts, RunAtOnce: plain threads, started for the one pass and joined
 // after it; a pass worth sharing out takes tens of milliseconds, a thread's
 // start a few microseconds.
 
@@ -10,8 +10,7 @@
 #include <atomic>
 #include <exception>
 #include <system_error>
-#include <thread>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -48,38 +47,62 @@ std::size_t PartsFor(std::size_t size, std::size_t leastPart) {
   return std::clamp<std::size_t>(worth, 1, std::min(kMostParts, cores));
 }
 
-void RunAtOnce(std::size_t parts, const std::function<void(std::size_t)>& work) {
-  std::vector<std::exception_ptr> failures(parts);
-  const auto run = [&work, &failures](std::size_t part) {
-    try {
-      work(part);
-    } catch (...) {
-      failures[part] = std::current_exception();
-    }
-  };
+TOtherParts::TOtherParts(std::size_t parts, std::function<void(std::size_t)> partWork)
+    : work(std::move(partWork)), failures(parts) {
   // Reserved before any thread starts: a vector that failed to grow would
   // leave threads running that nothing joins.
-  std::vector<std::thread> helpers;
   helpers.reserve(parts);
-  std::vector<std::size_t> leftOver;
-  leftOver.reserve(parts);
+  refused.reserve(parts);
   for (std::size_t part = 1; part < parts; ++part) {
     try {
-      helpers.emplace_back(run, part);
+      helpers.emplace_back(&TOtherParts::Run, this, part);
     } catch (const std::system_error&) {
-      leftOver.push_back(part);
+      refused.push_back(part);
     }
   }
-  run(0);
-  for (const std::size_t part : leftOver) {
-    run(part);
+}
+
+void TOtherParts::Run(std::size_t part) {
+  try {
+    work(part);
+  } catch (...) {
+    failures[part] = std::current_exception();
   }
+}
+
+std::exception_ptr TOtherParts::Join() {
+  for (const std::size_t part : refused) {
+    Run(part);
+  }
+  refused.clear();
   for (std::thread& helper : helpers) {
     helper.join();
   }
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) {
-      std::rethrow_exception(failure);
+  helpers.clear();
+  std::exception_ptr lowest;
+  for (std::exception_ptr& failure : failures) {
+    if (!lowest) {
+      lowest = failure;
     }
+    failure = nullptr;
+  }
+  return lowest;
+}
+
+void RunAtOnce(std::size_t parts, const std::function<void(std::size_t)>& work) {
+  TOtherParts others(parts, work);
+  std::exception_ptr failure;
+  try {
+    work(0);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // Joined before part 0's failure goes up: no part may outlive the pass.
+  const std::exception_ptr othersFailure = others.Join();
+  if (!failure) {
+    failure = othersFailure;
+  }
+  if (failure) {
+    std::rethrow_exception(failure);
   }
 }

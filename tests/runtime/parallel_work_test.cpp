@@ -74,6 +74,30 @@ TEST(ParallelWork, TheLowestFailingPartIsRethrownOnceAllHaveEnded) {
   }
 }
 
+// The other parts run while the caller does something else, here nothing of
+// the pass at all, and a failure among them is told once.
+TEST(ParallelWork, OtherPartsEndByJoinAndTellTheirLowestFailureOnce) {
+  std::vector<std::atomic<int>> runs(4);
+  TOtherParts others(4, [&](std::size_t part) {
+    ++runs[part];
+    if (part >= 2) {
+      throw std::runtime_error(part == 2 ? "two" : "three");
+    }
+  });
+  const std::exception_ptr failure = others.Join();
+  ASSERT_TRUE(failure);
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::runtime_error& thrown) {
+    EXPECT_STREQ(thrown.what(), "two");
+  }
+  EXPECT_FALSE(others.Join());
+  EXPECT_EQ(runs[0], 0);
+  for (std::size_t part = 1; part < runs.size(); ++part) {
+    EXPECT_EQ(runs[part], 1) << part;
+  }
+}
+
 TEST(ParallelWork, ASmallPassIsOnePartAndALargeOneAFewAtMost) {
   EXPECT_EQ(PartsFor(0, 1 << 20), 1u);
   EXPECT_EQ(PartsFor((1 << 20) - 1, 1 << 20), 1u);
