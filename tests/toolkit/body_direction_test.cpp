@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -114,5 +115,47 @@ TEST_P(BodyDirection, ArrowsMoveAsInQtsOwnField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BodyDirection, testing::ValuesIn(kDirectionCases), TCaseName());
+
+struct TParagraphRun {
+  const char* name;
+  const char* text;
+  bool rightToLeft;
+};
+
+// A paragraph runs the way of its first strong character, and left to right
+// without one, escaped bytes and digits being none.
+const TParagraphRun kParagraphRuns[] = {
+    {.name = "latin", .text = "hello brave world", .rightToLeft = false},
+    {.name = "hebrew", .text = "שלום עולם יפה", .rightToLeft = true},
+    {.name = "arabic_after_digits", .text = "123 مرحبا بالعالم", .rightToLeft = true},
+    {.name = "hebrew_then_latin", .text = "שלום abc", .rightToLeft = true},
+    {.name = "latin_then_hebrew", .text = "abc שלום עולם", .rightToLeft = false},
+    {.name = "hebrew_after_escapes",
+     .text = "\xED\xB2\x80\xED\xB3\xBF שלום עולם",
+     .rightToLeft = true},
+    {.name = "escapes_only", .text = "\xED\xB2\x80\xED\xB3\xBF\xED\xB2\x81", .rightToLeft = false},
+};
+
+class ParagraphRun : public testing::TestWithParam<TParagraphRun> {};
+
+// Its end lies left of its start, or right of it: a mixed paragraph shows
+// the way its words follow one another. Like Qt's plain text field, the body
+// draws every paragraph from the view's left edge.
+TEST_P(ParagraphRun, EndsOnTheSideOfItsDirection) {
+  const TParagraphRun& run = GetParam();
+  TBodyView body(nullptr);
+  body.resize(400, 120);
+  body.SetText(run.text);
+  body.show();
+  const qreal start = body.CursorRectAt(0).left();
+  const qreal end = body.CursorRectAt(std::strlen(run.text)).left();
+  if (run.rightToLeft) {
+    EXPECT_LT(end, start);
+  } else {
+    EXPECT_GT(end, start);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ParagraphRun, testing::ValuesIn(kParagraphRuns), TCaseName());
 
 }  // namespace

@@ -292,6 +292,63 @@ TEST_F(BodyLook, EveryStandInOfARunTakesThePlaceholderColour) {
   EXPECT_EQ(Count(picture, LineUpTo(at, at + 1), placeholder), 0) << "the letter b";
 }
 
+struct TEscapeRunCase {
+  const char* name;
+  std::string before;
+  int escapes;
+  std::string after;
+};
+
+// Runs of escaped bytes, left to right, right to left, right to left inside
+// a left-to-right paragraph, and long enough to wrap.
+const TEscapeRunCase kEscapeRuns[] = {
+    {"left_to_right", "ab ", 12, " cd"},
+    {"right_to_left", "\xD7\x90\xD7\x91 ", 12, " \xD7\x92"},
+    {"between_hebrew_words", "ab \xD7\x90", 12, "\xD7\x91 cd"},
+    {"wrapped", "ab ", 400, " cd"},
+};
+
+class EscapeRunLook : public BodyLook, public ::testing::WithParamInterface<TEscapeRunCase> {};
+
+// Each escaped byte's box is drawn where the layout puts its stand-in: a
+// border in the placeholder colour down the box's left edge, one box after
+// another, whichever way the line runs.
+TEST_P(EscapeRunLook, EachBoxOfARunStandsWhereItsStandInIs) {
+  const TEscapeRunCase& run = GetParam();
+  std::string text = run.before;
+  for (int escape = 0; escape < run.escapes; ++escape) {
+    text += escape % 2 == 0 ? "\xED\xB2\x80" : "\xED\xB3\xBF";
+  }
+  View()->setPalette(DarkPalette());
+  View()->SetText(text + run.after);
+  Show();
+  form->button->SetFocus();
+  const QImage picture = Picture();
+  const auto placeholder = [](QColor pixel) { return Blend(pixel, kBase, kPlaceholder) > 0.5; };
+  int checked = 0;
+  for (int escape = 0; escape < run.escapes; ++escape) {
+    const std::size_t at = run.before.size() + 3 * static_cast<std::size_t>(escape);
+    const QRectF start = View()->CursorRectAt(at);
+    const QRectF end = View()->CursorRectAt(at + 3);
+    if (start.top() != end.top() || start.bottom() >= picture.height()) {
+      continue;  // The box ends its line, or lies below the view.
+    }
+    const int left = static_cast<int>(std::min(start.left(), end.left()));
+    const int top = static_cast<int>(start.top()) + 3;
+    const int height = static_cast<int>(start.height()) - 6;
+    int longest = 0;
+    for (int x = left - 1; x <= left + 1; ++x) {
+      longest = std::max(longest, Count(picture, QRect(x, top, 1, height), placeholder));
+    }
+    EXPECT_GE(longest, height * 4 / 5) << "no border at the left edge of escape " << escape;
+    ++checked;
+  }
+  EXPECT_GT(checked, run.escapes / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BodyLook, EscapeRunLook, ::testing::ValuesIn(kEscapeRuns),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 class BodyWrap : public BodyLook {
  protected:
   void SetUp() override {

@@ -146,15 +146,19 @@ void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QP
   painter.restore();
 }
 
-// A box's right edge is the left one of an escape right after it, as most
-// are: the line is walked to each edge once.
+// A box's left edge is the right one of an escape right before it, as most
+// are, and it is as wide: a run of escapes is one stand-in repeated in one
+// format and one direction. Qt walks the line to each edge it is asked for,
+// so only a run's first box asks.
 void TBodyView::DrawEscape(QPainter& painter, const TStretchLayout& stretch, TEscapeLine& shown,
                            int line, std::size_t at, const QColor& ink) {
   const int index = stretch.UnitIn(line, at);
-  const qreal left = index == shown.lastIndex + 1 ? shown.lastRight : shown.line.cursorToX(index);
-  const qreal right = shown.line.cursorToX(index + 1);
+  const bool follows = index == shown.lastIndex + 1;
+  const qreal left = follows ? shown.lastRight : shown.line.cursorToX(index);
+  const qreal right = follows ? left + shown.lastWidth : shown.line.cursorToX(index + 1);
   shown.lastIndex = index;
   shown.lastRight = right;
+  shown.lastWidth = right - left;
   const QRectF box(shown.origin.x() + std::min(left, right), shown.origin.y() + 1,
                    std::abs(right - left), shown.line.height() - 2);
   const TGapBuffer& bytes = editor.Bytes();

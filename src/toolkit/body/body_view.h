@@ -218,13 +218,14 @@ class TBodyView : public QAbstractScrollArea {
   QPointF OriginOf(const TLinePlace& place, qreal lineTop);
   void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin,
                    const QRectF& clip);
-  // A line whose escapes are being drawn: where it is and where its last box
-  // ended.
+  // A line whose escapes are being drawn: where it is, and where its last box
+  // ended and how wide it was, signed as the line runs.
   struct TEscapeLine {
     QTextLine line;
     QPointF origin;
     int lastIndex = -2;
     qreal lastRight = 0;
+    qreal lastWidth = 0;
   };
   void DrawEscape(QPainter& painter, const TStretchLayout& stretch, TEscapeLine& shown, int line,
                   std::size_t at, const QColor& ink);

@@ -86,7 +86,8 @@ const TLayoutStyle& StyleFor(const TDisplayText& display, TSegmentSource& source
 std::shared_ptr<QTextLayout> LaySegment(const TDisplayText& display, const TSegmentText& part,
                                         const TLayoutStyle& style, const TPreedit& preedit,
                                         int preeditIndex) {
-  auto layout = std::make_shared<QTextLayout>(display.text.mid(part.from, part.to - part.from));
+  const QString text = display.text.mid(part.from, part.to - part.from);
+  auto layout = std::make_shared<QTextLayout>(text);
   layout->setFont(style.font);
   layout->setCacheEnabled(true);
   QTextOption option;
@@ -94,6 +95,12 @@ std::shared_ptr<QTextLayout> LaySegment(const TDisplayText& display, const TSegm
   option.setUseDesignMetrics(false);
   if (part.direction >= 0) {
     option.setTextDirection(static_cast<Qt::LayoutDirection>(part.direction));
+  } else if (!text.isEmpty() && preeditIndex < 0) {
+    // The direction Qt would choose, read once: left to choose, Qt reads the
+    // text to its first strong character again for every position it is
+    // asked, all of it where it holds none, as a run of escapes does. Qt
+    // reads a preedit text too, and an empty text takes the keyboard's.
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
   }
   layout->setTextOption(option);
   QList<QTextLayout::FormatRange> formats = StandInFormats(display, part.from, part.to, style);
