@@ -158,4 +158,23 @@ TEST_P(ParagraphRun, EndsOnTheSideOfItsDirection) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParagraphRun, testing::ValuesIn(kParagraphRuns), TCaseName());
 
+// A paragraph too long to be laid out at once runs one way throughout: its
+// start, thousands of escaped bytes before the first word, runs the way of
+// that word, as its lines after do.
+TEST(ParagraphRunAtLength, ALongStartWithoutAStrongCharacterRunsTheWayOfTheWordAfterIt) {
+  std::string text;
+  for (int escape = 0; escape < 3000; ++escape) {
+    text += "\xED\xB2\x80";
+  }
+  text += " שלום עולם";
+  TBodyView body(nullptr);
+  body.resize(400, 300);
+  body.SetText(text);
+  body.show();
+  const QRectF first = body.CursorRectAt(0);
+  const QRectF second = body.CursorRectAt(3);
+  ASSERT_EQ(first.top(), second.top());
+  EXPECT_LT(second.left(), first.left()) << "the first line runs left to right";
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QPaintEvent>
 #include <QPalette>
 #include <QRegion>
@@ -306,13 +307,19 @@ const TEscapeRunCase kEscapeRuns[] = {
     {"right_to_left", "\xD7\x90\xD7\x91 ", 12, " \xD7\x92"},
     {"between_hebrew_words", "ab \xD7\x90", 12, "\xD7\x91 cd"},
     {"wrapped", "ab ", 400, " cd"},
+    {"after_digits_in_hebrew",
+     "ab \xD7\x90"
+     "12",
+     12, "\xD7\x91"},
 };
 
 class EscapeRunLook : public BodyLook, public ::testing::WithParamInterface<TEscapeRunCase> {};
 
 // Each escaped byte's box is drawn where the layout puts its stand-in: a
 // border in the placeholder colour down the box's left edge, one box after
-// another, whichever way the line runs.
+// another, whichever way the line runs. The first box of a run is left out:
+// at a run's start Qt may put the cursor at the edge of the run before it,
+// where that one runs the other way.
 TEST_P(EscapeRunLook, EachBoxOfARunStandsWhereItsStandInIs) {
   const TEscapeRunCase& run = GetParam();
   std::string text = run.before;
@@ -326,7 +333,7 @@ TEST_P(EscapeRunLook, EachBoxOfARunStandsWhereItsStandInIs) {
   const QImage picture = Picture();
   const auto placeholder = [](QColor pixel) { return Blend(pixel, kBase, kPlaceholder) > 0.5; };
   int checked = 0;
-  for (int escape = 0; escape < run.escapes; ++escape) {
+  for (int escape = 1; escape < run.escapes; ++escape) {
     const std::size_t at = run.before.size() + 3 * static_cast<std::size_t>(escape);
     const QRectF start = View()->CursorRectAt(at);
     const QRectF end = View()->CursorRectAt(at + 3);
@@ -348,6 +355,29 @@ TEST_P(EscapeRunLook, EachBoxOfARunStandsWhereItsStandInIs) {
 
 INSTANTIATE_TEST_SUITE_P(BodyLook, EscapeRunLook, ::testing::ValuesIn(kEscapeRuns),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// An escape right after the text being composed keeps its box: the box is
+// drawn after the composed text, as the escape's stand-in is, and ends where
+// the cursor after the escape stands.
+TEST_F(BodyLook, AnEscapeAfterComposedTextKeepsItsBox) {
+  View()->setPalette(DarkPalette());
+  View()->SetText("ab\xED\xB2\x80\xED\xB3\xBF cd");
+  Show();
+  View()->SetCursorPosition(5);
+  QInputMethodEvent compose(QStringLiteral("xyz"), {});
+  QApplication::sendEvent(View(), &compose);
+  const QImage picture = Picture();
+  const QRectF after = View()->CursorRectAt(8);
+  const auto placeholder = [](QColor pixel) { return Blend(pixel, kBase, kPlaceholder) > 0.5; };
+  const int right = static_cast<int>(after.left());
+  const int top = static_cast<int>(after.top()) + 3;
+  const int height = static_cast<int>(after.height()) - 6;
+  int longest = 0;
+  for (int x = right - 2; x <= right; ++x) {
+    longest = std::max(longest, Count(picture, QRect(x, top, 1, height), placeholder));
+  }
+  EXPECT_GE(longest, height * 4 / 5) << "no border at the right edge of the second escape";
+}
 
 class BodyWrap : public BodyLook {
  protected:

@@ -7,9 +7,39 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <vector>
 
 #include "toolkit/body/body_view.h"
 #include "toolkit/readable_text.h"
+
+namespace {
+
+// An escape's bytes, ED B2 80 to ED B3 BF.
+constexpr std::size_t kEscapeBytes = 3;
+
+// The edges of a run of count stand-ins of escapes from the unit first on,
+// as the run goes, left to right or right to left. A run is one stand-in
+// repeated in one format and one direction, so its boxes are of one width,
+// and Qt walks the line to each edge it is asked for: a run of three or more
+// asks for two edges, both inside it, since at a run's ends Qt may answer
+// with the edge of a neighbouring run of another direction.
+std::vector<qreal> RunEdges(const QTextLine& line, int first, int count) {
+  std::vector<qreal> edges(static_cast<std::size_t>(count) + 1);
+  if (count < 3) {
+    for (int edge = 0; edge <= count; ++edge) {
+      edges[edge] = line.cursorToX(first + edge);
+    }
+    return edges;
+  }
+  const qreal second = line.cursorToX(first + 1);
+  const qreal width = line.cursorToX(first + 2) - second;
+  for (int edge = 0; edge <= count; ++edge) {
+    edges[edge] = second + (edge - 1) * width;
+  }
+  return edges;
+}
+
+}  // namespace
 
 // Where the caret was drawn and where it is now: a move of the caret alone
 // repaints no more.
@@ -109,8 +139,7 @@ void TBodyView::DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPoi
   }
 }
 
-// An escaped byte is drawn as its two hex digits in a small box, where its
-// stand-in is.
+// Escaped bytes are drawn in the lines of the clip.
 void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
                             const QRectF& clip) {
   const std::vector<int>& escapes = stretch.display.escapes;
@@ -137,30 +166,42 @@ void TBodyView::DrawEscapes(QPainter& painter, const TStretchLayout& stretch, QP
     const auto first =
         std::lower_bound(escapes.begin(), escapes.end(), stretch.display.UnitOfByte(start));
     const int last = stretch.display.UnitOfByte(end);
-    TEscapeLine shown{stretch.Line(line), {origin.x(), top}};
+    std::vector<TEscapeBox> boxes;
     for (auto escape = first; escape != escapes.end() && *escape < last; ++escape) {
-      DrawEscape(painter, stretch, shown, line,
-                 stretch.stretch.start + stretch.display.ByteOfUnit(*escape), ink);
+      const std::size_t at = stretch.stretch.start + stretch.display.ByteOfUnit(*escape);
+      // The unit of the stand-in is the one before the position after it: a
+      // preedit text at the escape's own position comes before its stand-in.
+      boxes.push_back({stretch.UnitIn(line, at + kEscapeBytes) - 1, at});
     }
+    DrawEscapeLine(painter, stretch.Line(line), {origin.x(), top}, boxes, ink);
   }
   painter.restore();
 }
 
-// A box's left edge is the right one of an escape right before it, as most
-// are, and it is as wide: a run of escapes is one stand-in repeated in one
-// format and one direction. Qt walks the line to each edge it is asked for,
-// so only a run's first box asks.
-void TBodyView::DrawEscape(QPainter& painter, const TStretchLayout& stretch, TEscapeLine& shown,
-                           int line, std::size_t at, const QColor& ink) {
-  const int index = stretch.UnitIn(line, at);
-  const bool follows = index == shown.lastIndex + 1;
-  const qreal left = follows ? shown.lastRight : shown.line.cursorToX(index);
-  const qreal right = follows ? left + shown.lastWidth : shown.line.cursorToX(index + 1);
-  shown.lastIndex = index;
-  shown.lastRight = right;
-  shown.lastWidth = right - left;
-  const QRectF box(shown.origin.x() + std::min(left, right), shown.origin.y() + 1,
-                   std::abs(right - left), shown.line.height() - 2);
+// The boxes of a line's escapes, a run of neighbouring ones at a time.
+void TBodyView::DrawEscapeLine(QPainter& painter, const QTextLine& line, QPointF origin,
+                               const std::vector<TEscapeBox>& boxes, const QColor& ink) {
+  for (std::size_t first = 0; first < boxes.size();) {
+    std::size_t end = first + 1;
+    while (end < boxes.size() && boxes[end].index == boxes[end - 1].index + 1) {
+      ++end;
+    }
+    const std::vector<qreal> edges =
+        RunEdges(line, boxes[first].index, static_cast<int>(end - first));
+    for (std::size_t box = first; box < end; ++box) {
+      DrawEscape(painter, line, origin, edges[box - first], edges[box - first + 1], boxes[box].at,
+                 ink);
+    }
+    first = end;
+  }
+}
+
+// An escaped byte is drawn as its two hex digits in a small box, between the
+// edges of its stand-in.
+void TBodyView::DrawEscape(QPainter& painter, const QTextLine& line, QPointF origin, qreal left,
+                           qreal right, std::size_t at, const QColor& ink) {
+  const QRectF box(origin.x() + std::min(left, right), origin.y() + 1, std::abs(right - left),
+                   line.height() - 2);
   const TGapBuffer& bytes = editor.Bytes();
   const char sequence[] = {bytes.At(at), bytes.At(at + 1), bytes.At(at + 2)};
   unsigned char byte = 0;

@@ -218,16 +218,14 @@ class TBodyView : public QAbstractScrollArea {
   QPointF OriginOf(const TLinePlace& place, qreal lineTop);
   void DrawEscapes(QPainter& painter, const TStretchLayout& layout, QPointF origin,
                    const QRectF& clip);
-  // A line whose escapes are being drawn: where it is, and where its last box
-  // ended and how wide it was, signed as the line runs.
-  struct TEscapeLine {
-    QTextLine line;
-    QPointF origin;
-    int lastIndex = -2;
-    qreal lastRight = 0;
-    qreal lastWidth = 0;
+  // An escaped byte of a line: its unit in the line's layout and its place.
+  struct TEscapeBox {
+    int index = 0;
+    std::size_t at = 0;
   };
-  void DrawEscape(QPainter& painter, const TStretchLayout& stretch, TEscapeLine& shown, int line,
+  void DrawEscapeLine(QPainter& painter, const QTextLine& line, QPointF origin,
+                      const std::vector<TEscapeBox>& boxes, const QColor& ink);
+  void DrawEscape(QPainter& painter, const QTextLine& line, QPointF origin, qreal left, qreal right,
                   std::size_t at, const QColor& ink);
   void DrawCaret(QPainter& painter, const TStretchLayout& stretch, QPointF origin,
                  std::size_t position, bool shown);

@@ -68,8 +68,7 @@ void AddPreedit(QTextLayout& layout, QList<QTextLayout::FormatRange>& formats, i
 struct TSegmentText {
   int from = 0;
   int to = 0;
-  // The stretch's direction, for a segment that does not start it; -1 for
-  // the layout's own choice.
+  // The stretch's direction, or -1 for the layout's own choice.
   int direction = -1;
 };
 
@@ -82,12 +81,25 @@ const TLayoutStyle& StyleFor(const TDisplayText& display, TSegmentSource& source
   return style;
 }
 
+// The direction every segment of a stretch is laid out in: the stretch's,
+// which a segment's own text may not show, as a first segment of neutral
+// characters before a word of Hebrew does not. Told, Qt need not read the
+// text to its first strong character again for every position it is asked,
+// all of it where it holds none, as a run of escapes does. Qt chooses for an
+// empty text, taking the keyboard's direction, and for one with a preedit
+// text, which it reads too.
+int StretchDirection(const TLaidText& laid, bool preedit) {
+  if (laid.display.text.isEmpty() || preedit) {
+    return -1;
+  }
+  return laid.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 // Lays out the units [from, to) of the display text, lines from the top.
 std::shared_ptr<QTextLayout> LaySegment(const TDisplayText& display, const TSegmentText& part,
                                         const TLayoutStyle& style, const TPreedit& preedit,
                                         int preeditIndex) {
-  const QString text = display.text.mid(part.from, part.to - part.from);
-  auto layout = std::make_shared<QTextLayout>(text);
+  auto layout = std::make_shared<QTextLayout>(display.text.mid(part.from, part.to - part.from));
   layout->setFont(style.font);
   layout->setCacheEnabled(true);
   QTextOption option;
@@ -95,12 +107,6 @@ std::shared_ptr<QTextLayout> LaySegment(const TDisplayText& display, const TSegm
   option.setUseDesignMetrics(false);
   if (part.direction >= 0) {
     option.setTextDirection(static_cast<Qt::LayoutDirection>(part.direction));
-  } else if (!text.isEmpty() && preeditIndex < 0) {
-    // The direction Qt would choose, read once: left to choose, Qt reads the
-    // text to its first strong character again for every position it is
-    // asked, all of it where it holds none, as a run of escapes does. Qt
-    // reads a preedit text too, and an empty text takes the keyboard's.
-    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
   }
   layout->setTextOption(option);
   QList<QTextLayout::FormatRange> formats = StandInFormats(display, part.from, part.to, style);
@@ -168,7 +174,7 @@ class TSegmentBuilder {
       laid.nextUnit = Continued(from);
       return;
     }
-    const TSegmentText part{from, units, Direction(from)};
+    const TSegmentText part{from, units, Direction()};
     const TSegmentSeed* seed = SeedAt(part, true);
     AddSegment(laid, seed != nullptr ? seed->layout : Lay(part), part,
                seed != nullptr ? seed->lines : -1);
@@ -177,20 +183,13 @@ class TSegmentBuilder {
   }
 
  private:
-  // A segment after the first takes the direction of the stretch, which its
-  // own text may not show.
-  int Direction(int from) const {
-    if (from == 0) {
-      return -1;
-    }
-    return laid.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
-  }
+  int Direction() const { return StretchDirection(laid, false); }
 
   // Adds the segment that starts at from and continues on the next, and says
   // where the next starts.
   int Continued(int from) {
     const int units = static_cast<int>(laid.display.text.size());
-    const int direction = Direction(from);
+    const int direction = Direction();
     if (const TSegmentSeed* seed = SeedAt({from, units, direction}, false)) {
       AddSegment(laid, seed->layout, {from, units, direction}, seed->lines);
       return from + seed->layout->lineAt(seed->lines).textStart();
@@ -271,7 +270,7 @@ std::shared_ptr<TLaidText> LayStretch(std::string_view bytes, const TPreedit& pr
   const int units = static_cast<int>(laid->display.text.size());
   const int index =
       preedit.offset >= 0 ? laid->display.UnitOfByte(static_cast<std::size_t>(preedit.offset)) : -1;
-  const TSegmentText whole{0, units, -1};
+  const TSegmentText whole{0, units, StretchDirection(*laid, preedit.offset >= 0)};
   AddSegment(*laid,
              LaySegment(laid->display, whole, StyleFor(laid->display, source), preedit, index),
              whole, -1);
