@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,23 +56,24 @@ TEST(ParallelWork, ThePartsRunAtTheSameTime) {
 }
 
 TEST(ParallelWork, TheLowestFailingPartIsRethrownOnceAllHaveEnded) {
-  std::vector<std::atomic<int>> ended(5);
-  try {
-    RunAtOnce(5, [&](std::size_t part) {
-      ended[part] = 1;
-      if (part == 3) {
-        throw std::runtime_error("three");
-      }
-      if (part == 2) {
-        throw std::runtime_error("two");
-      }
-    });
-    ADD_FAILURE() << "no part's failure came back";
-  } catch (const std::runtime_error& failure) {
-    EXPECT_STREQ(failure.what(), "two");
-  }
-  for (const std::atomic<int>& each : ended) {
-    EXPECT_EQ(each, 1);
+  // The failing parts, the calling thread's own among them in the second.
+  const std::vector<std::vector<std::size_t>> failingSets = {{3, 2}, {2, 0}};
+  for (const std::vector<std::size_t>& failing : failingSets) {
+    std::vector<std::atomic<int>> ended(5);
+    try {
+      RunAtOnce(5, [&](std::size_t part) {
+        ended[part] = 1;
+        if (std::find(failing.begin(), failing.end(), part) != failing.end()) {
+          throw std::runtime_error(std::to_string(part));
+        }
+      });
+      ADD_FAILURE() << "no part's failure came back";
+    } catch (const std::runtime_error& failure) {
+      EXPECT_EQ(failure.what(), std::to_string(failing.back()));
+    }
+    for (const std::atomic<int>& each : ended) {
+      EXPECT_EQ(each, 1);
+    }
   }
 }
 
