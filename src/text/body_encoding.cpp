@@ -12,6 +12,7 @@
 #include "runtime/page_population.h"
 #include "runtime/parallel_work.h"
 #include "text/byte_words.h"
+#include "text/escape_writing.h"
 #include "text/utf8_bytes.h"
 #include "text/utf8_validation.h"
 
@@ -101,42 +102,6 @@ bool ValidUtf8(std::string_view bytes) {
     strict[part] = NextUndecodable(pieces[part], 0) == pieces[part].size();
   });
   return std::all_of(strict.begin(), strict.end(), [](char each) { return each != 0; });
-}
-
-// Every byte's escape, ED B2 80 to ED B3 BF, in four bytes of which the
-// last is spare.
-struct TEscapeTable {
-  char bytes[256][4];
-};
-
-constexpr TEscapeTable MakeEscapeTable() {
-  TEscapeTable table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const char32_t escape = EscapeOf(static_cast<unsigned char>(byte));
-    table.bytes[byte][0] = static_cast<char>(0xE0 | (escape >> 12));
-    table.bytes[byte][1] = static_cast<char>(0x80 | ((escape >> 6) & 0x3F));
-    table.bytes[byte][2] = static_cast<char>(0x80 | (escape & 0x3F));
-  }
-  return table;
-}
-
-constexpr TEscapeTable kEscapes = MakeEscapeTable();
-
-// An escape's three bytes, written where out points.
-char* WriteEscape(unsigned char byte, char* out) {
-  std::memcpy(out, kEscapes.bytes[byte], 3);
-  return out + 3;
-}
-
-// The escapes of the bytes [from, to), each copied in four bytes whose spare
-// one the next escape writes over; the last one, which nothing may follow,
-// in its three.
-char* WriteEscapes(const char* from, const char* to, char* out) {
-  for (; to - from > 1; ++from) {
-    std::memcpy(out, kEscapes.bytes[static_cast<unsigned char>(*from)], 4);
-    out += 3;
-  }
-  return from < to ? WriteEscape(static_cast<unsigned char>(*from), out) : out;
 }
 
 // A string of exactly size bytes, to be written through data(), with room
