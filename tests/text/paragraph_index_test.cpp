@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "body_in_parts.h"
 #include "case_name.h"
 #include "edit_steps.h"
-#include "runtime/parallel_work.h"
 
 namespace {
 
@@ -223,32 +223,25 @@ TEST(TParagraphIndexModel, ALargeBodyBuiltInPartsMatchesTheRecount) {
         breaks == "\r\r\n" ? kPartCuts[k] - 1 : kPartCuts[k] - breaks.size() / 2 - 1;
     text.replace(start, breaks.size(), breaks);
   }
-  for (std::size_t parts = 2; parts <= 4; ++parts) {
-    SCOPED_TRACE(std::to_string(parts) + " parts");
-    const TCoresForTests cores(parts);
-    TBodyText body{text};
-    std::string model = text;
-    for (int round = 0; round < 2; ++round) {
-      const std::vector<std::size_t> starts = LineStarts(model);
-      const TParagraphIndex& lines = body.Paragraphs();
-      ASSERT_EQ(lines.ParagraphCount(), starts.size());
-      for (std::size_t line = 0; line < starts.size(); ++line) {
-        ASSERT_EQ(lines.ParagraphStart(line), starts[line]) << "line " << line;
-      }
-      for (const std::size_t cut : kPartCuts) {
-        for (std::size_t position = cut - 50; position < cut + 50; ++position) {
-          const auto next = std::upper_bound(starts.begin(), starts.end(), position);
-          ASSERT_EQ(lines.ParagraphOf(position),
-                    static_cast<std::size_t>(next - starts.begin()) - 1)
-              << "position " << position;
-        }
-      }
-      // Edits at the cuts: a pair broken, one made, and lines taken out across one.
-      Apply(Insert(kPartCuts[0], "y"), body, model);
-      Apply(Insert(kPartCuts[2] + 20, "\r\n"), body, model);
-      Apply(Erase(kPartCuts[4] - 3000, 6000), body, model);
+  InEachCountOfParts(text, [](TBodyText& body, std::string& model) {
+    const std::vector<std::size_t> starts = LineStarts(model);
+    const TParagraphIndex& lines = body.Paragraphs();
+    ASSERT_EQ(lines.ParagraphCount(), starts.size());
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+      ASSERT_EQ(lines.ParagraphStart(line), starts[line]) << "line " << line;
     }
-  }
+    for (const std::size_t cut : kPartCuts) {
+      for (std::size_t position = cut - 50; position < cut + 50; ++position) {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), position);
+        ASSERT_EQ(lines.ParagraphOf(position), static_cast<std::size_t>(next - starts.begin()) - 1)
+            << "position " << position;
+      }
+    }
+    // Edits at the cuts: a pair broken, one made, and lines taken out across one.
+    Apply(Insert(kPartCuts[0], "y"), body, model);
+    Apply(Insert(kPartCuts[2] + 20, "\r\n"), body, model);
+    Apply(Erase(kPartCuts[4] - 3000, 6000), body, model);
+  });
 }
 
 }  // namespace

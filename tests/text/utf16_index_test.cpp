@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "body_in_parts.h"
 #include "edit_steps.h"
-#include "runtime/parallel_work.h"
 
 namespace {
 
@@ -216,35 +216,29 @@ TEST(TUtf16Index, ALargeBodyCountedInPartsMatchesTheCount) {
   while (text.size() < (std::size_t{64} << 20)) {
     text += "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80";
   }
-  for (std::size_t parts = 2; parts <= 4; ++parts) {
-    SCOPED_TRACE(std::to_string(parts) + " parts");
-    const TCoresForTests cores(parts);
-    TBodyText body{text};
-    std::string model = text;
-    for (int round = 0; round < 2; ++round) {
-      std::vector<std::size_t> positions;
-      for (std::size_t twelfth = 1; twelfth < 12; ++twelfth) {
-        const std::size_t near = twelfth * (model.size() / 12);
-        for (std::size_t at = near - 12; at < near + 12; ++at) {
-          if ((static_cast<unsigned char>(model[at]) & 0xC0) != 0x80) {
-            positions.push_back(at);
-          }
+  InEachCountOfParts(text, [](TBodyText& body, std::string& model) {
+    std::vector<std::size_t> positions;
+    for (std::size_t twelfth = 1; twelfth < 12; ++twelfth) {
+      const std::size_t near = twelfth * (model.size() / 12);
+      for (std::size_t at = near - 12; at < near + 12; ++at) {
+        if ((static_cast<unsigned char>(model[at]) & 0xC0) != 0x80) {
+          positions.push_back(at);
         }
       }
-      positions.push_back(model.size());
-      const std::vector<std::size_t> units = UnitsAt(model, positions);
-      const TUtf16Index& index = body.Utf16();
-      ASSERT_EQ(index.Units(), units.back());
-      for (std::size_t k = 0; k < positions.size(); ++k) {
-        ASSERT_EQ(index.UnitsBefore(positions[k], body.Bytes()), units[k])
-            << "position " << positions[k];
-        ASSERT_EQ(index.PositionOfUnits(units[k], body.Bytes()), positions[k])
-            << "offset " << units[k];
-      }
-      Apply(Insert(model.size() / 2, "\xf0\x9f\x98\x80"), body, model);
-      Apply(Erase(model.size() / 4 - 4999, 10000), body, model);
     }
-  }
+    positions.push_back(model.size());
+    const std::vector<std::size_t> units = UnitsAt(model, positions);
+    const TUtf16Index& index = body.Utf16();
+    ASSERT_EQ(index.Units(), units.back());
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      ASSERT_EQ(index.UnitsBefore(positions[k], body.Bytes()), units[k])
+          << "position " << positions[k];
+      ASSERT_EQ(index.PositionOfUnits(units[k], body.Bytes()), positions[k])
+          << "offset " << units[k];
+    }
+    Apply(Insert(model.size() / 2, "\xf0\x9f\x98\x80"), body, model);
+    Apply(Erase(model.size() / 4 - 4999, 10000), body, model);
+  });
 }
 
 }  // namespace
