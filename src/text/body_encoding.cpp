@@ -4,7 +4,6 @@
 #include "text/body_encoding.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "runtime/code_page.h"
